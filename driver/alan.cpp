@@ -1,0 +1,88 @@
+#include "driver/alan.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace phipsi {
+
+namespace {
+constexpr char no[] = "0123456789";
+
+// 10^u by repeated squaring, each product rounded to single precision.
+float power10(int32_t u)
+{
+    float p = 1.0f, b = 10.0f;
+    for (;;) {
+        if (u % 2 == 1) p = p * b;
+        u = u / 2;
+        if (u == 0) return p;
+        b = b * b;
+    }
+}
+}  // namespace
+
+void alan(float val[10], int32_t& nval, int32_t ic1, int32_t ic2, const char* line)
+{
+    for (int i = 0; i < 10; ++i) val[i] = 0.0f;
+    nval = 0;
+
+    float acc = 0.0f;
+    float sign = 1.0f;
+    int32_t points = 0, decimals = 0, taken = 0;
+
+    // Returns false when the scan is over (an eleventh number).
+    auto finish = [&]() {
+        ++nval;
+        if (nval == 11) return false;
+        val[nval - 1] = (sign * acc) / power10(decimals);
+        acc = 0.0f;
+        sign = 1.0f;
+        points = decimals = taken = 0;
+        return true;
+    };
+
+    for (int32_t col = ic1; col <= ic2; ++col) {
+        char ch = line[col - 1];
+        if (ch == ',') {
+            if (!finish()) return;
+            continue;
+        }
+        if (ch == ' ') {
+            if (taken > 0 && !finish()) return;
+            continue;
+        }
+        const char* digit = static_cast<const char*>(std::memchr(no, ch, 10));
+        if (digit) {
+            if (points > 0) ++decimals;
+            acc = acc * 10.0f;
+            acc = acc + static_cast<float>(digit - no);
+            ++taken;
+            continue;
+        }
+        if (ch == '.') {
+            ++points;
+            if (points == 2) return;  // drop the number under way and stop
+            ++taken;
+            continue;
+        }
+        if (taken > 0) {
+            if (!finish()) return;
+        } else if (ch == '-') {
+            sign = -1.0f;
+            ++taken;
+        }
+    }
+    if (taken > 0) finish();
+}
+
+int32_t rounded(float v)
+{
+    double r = std::floor(static_cast<double>(v) + 0.5);
+    if (std::isnan(r) || r < std::numeric_limits<int32_t>::min() ||
+        r > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
+}
+
+}  // namespace phipsi

@@ -1,0 +1,3 @@
+#include "driver/alan.hpp"
+#include <gtest/gtest.h>
+TEST(Textout, Placeholder) { SUCCEED(); }
