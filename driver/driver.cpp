@@ -260,7 +260,8 @@ int run(const Setup& setup)
         status = e.status;
     }
     closepdb();
-    if (!closeoutput()) {
+    // A write that failed earlier has already been reported and ended the run.
+    if (!closeoutput() && status != 2) {
         put(errs, "phipsiplot: cannot write the output file\n");
         status = 2;
     }
