@@ -1,13 +1,11 @@
 #include "driver/alan.hpp"
 
-#include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
 namespace phipsi {
 
 namespace {
-constexpr char no[] = "0123456789";
 
 // 10^u by repeated squaring, each product rounded to single precision.
 float power10(int32_t u)
@@ -52,11 +50,10 @@ void alan(float val[10], int32_t& nval, int32_t ic1, int32_t ic2, const char* li
             if (taken > 0 && !finish()) return;
             continue;
         }
-        const char* digit = static_cast<const char*>(std::memchr(no, ch, 10));
-        if (digit) {
+        if (ch >= '0' && ch <= '9') {
             if (points > 0) ++decimals;
             acc = acc * 10.0f;
-            acc = acc + static_cast<float>(digit - no);
+            acc = acc + static_cast<float>(ch - '0');
             ++taken;
             continue;
         }
@@ -78,11 +75,14 @@ void alan(float val[10], int32_t& nval, int32_t ic1, int32_t ic2, const char* li
 
 int32_t rounded(float v)
 {
-    double r = std::floor(static_cast<double>(v) + 0.5);
-    if (std::isnan(r) || r < std::numeric_limits<int32_t>::min() ||
-        r > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(r);
+    // The floor is taken by hand: a library call here shows in the profile
+    // of a large file, where every record passes through.
+    double r = static_cast<double>(v) + 0.5;
+    // floor(r) fits the 32-bit range exactly when -2^31 <= r < 2^31; NaN fails both.
+    if (!(r >= -2147483648.0 && r < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+    auto t = static_cast<int64_t>(r);  // toward zero
+    if (static_cast<double>(t) > r) --t;
+    return static_cast<int32_t>(t);
 }
 
 }  // namespace phipsi

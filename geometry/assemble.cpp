@@ -74,7 +74,7 @@ void assemble(int32_t& natoms, int32_t& nslots, int32_t& nknown)
         if (status == endofdata) {
             end = true;
         } else {
-            if (cell.ilast != 0 && (resno < cell.ifirst || resno > cell.ilast)) continue;
+            if (!inrange(resno)) continue;
             bool opens = natoms == 0 || resno != prevnum;
             if (opens && nslots == maxres) {
                 putn(con, ' ', 5);

@@ -1,6 +1,8 @@
 #include "geometry/pdbsource.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,8 +82,58 @@ static bool fill(const unsigned char*& data, std::size_t& avail)
     return true;
 }
 
-bool nextline(char line[80])
+namespace {
+
+// Whether any of the 80 bytes at p is a line feed, a word at a time: a byte
+// of w ^ LFs is zero exactly where a line feed is, and (v - 1s) & ~v has the
+// top bit of some byte set exactly when v has a zero byte.
+bool linefeedin80(const unsigned char* p)
 {
+    constexpr uint64_t ones = 0x0101010101010101ULL, lfs = 0x0a0a0a0a0a0a0a0aULL;
+    uint64_t any = 0;
+    for (int i = 0; i < 80; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        uint64_t v = w ^ lfs;
+        any |= (v - ones) & ~v;
+    }
+    return (any & (ones << 7)) != 0;
+}
+
+// The line at the read position when it lies whole in the data at hand with
+// at least 80 characters before its end: those need no copy, since neither
+// blank filling nor the removal of a CR reaches them. nullptr otherwise.
+const char* inplace()
+{
+    PdbSource& s = pdbin;
+    const unsigned char* data;
+    std::size_t avail;
+    if (s.mem) {
+        data = reinterpret_cast<const unsigned char*>(s.mem) + s.pos;
+        avail = s.pos < s.memlen ? s.memlen - s.pos : 0;
+    } else {
+        data = s.buf + s.pos;
+        avail = s.end - s.pos;
+    }
+    if (avail < 82 || linefeedin80(data)) return nullptr;
+    std::size_t skip;
+    if (data[80] == '\n' && data[79] != '\r')
+        skip = 81;
+    else if (data[81] == '\n')
+        skip = 82;
+    else
+        return nullptr;  // a CR in column 80, or a longer line: the general path
+    s.pos += skip;
+    return reinterpret_cast<const char*>(data);
+}
+
+}  // namespace
+
+const char* nextline()
+{
+    if (!pdbin.done)
+        if (const char* p = inplace()) return p;
+    char* line = pdbin.line;
     std::memset(line, ' ', 80);
     std::size_t n = 0;  // bytes of this line seen so far
     unsigned char last = 0;
@@ -90,7 +142,7 @@ bool nextline(char line[80])
     std::size_t avail;
     for (;;) {
         if (!fill(data, avail)) {
-            if (!any) return false;
+            if (!any) return nullptr;
             break;  // a last line without a line end
         }
         any = true;
@@ -107,6 +159,14 @@ bool nextline(char line[80])
     }
     // A CR just before the LF, or as the file's last byte, belongs to the line end.
     if (last == '\r' && n <= 80) line[n - 1] = ' ';
+    return line;
+}
+
+bool nextline(char line[80])
+{
+    const char* p = nextline();
+    if (!p) return false;
+    std::memcpy(line, p, 80);
     return true;
 }
 

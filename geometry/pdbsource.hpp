@@ -12,6 +12,7 @@ struct PdbSource {
     std::size_t memlen = 0;
     std::size_t pos = 0, end = 0;
     bool done = false;  // end of file or read error seen: stays so
+    char line[80];      // a line assembled here when it cannot be read in place
     unsigned char buf[1 << 16];
 };
 
@@ -28,5 +29,9 @@ void closepdb();
 // LF, or a CR that is the file's last byte) removed. false at the end of the
 // data: end of file or a read error.
 bool nextline(char line[80]);
+
+// The same line without a copy: its 80 characters, valid until the next call
+// of either function, or nullptr at the end of the data.
+const char* nextline();
 
 }  // namespace phipsi
