@@ -90,8 +90,11 @@ void assemble(int32_t& natoms, int32_t& nslots, int32_t& nknown)
                     prevnum = resno;
                     mainchain = 0;
                     std::memcpy(cha.label[n], restext, 4);
-                    // The sign marks a glycine, so store the magnitude and
-                    // let the name alone decide it; the text shows |number|.
+                    // Store the magnitude: the sign is the glycine mark, and
+                    // only the name decides it. Expression tags are numbered
+                    // -20 to 0, and such a residue must not be drawn or removed
+                    // as a glycine (nor a glycine there escape the removal).
+                    // The range filter above still used the signed number.
                     int32_t mag = resno < 0 ? (resno == INT32_MIN ? INT32_MAX : -resno) : resno;
                     atom.resnum[n] = mag;
                     cha.code[n] = 'O';
