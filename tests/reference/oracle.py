@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Independent reference implementation of a whole phipsiplot run.
 
-Written from the specification (../../shared/spec.md, the Overview and Parts
-1.1 to 3.4) and the issues that settle its open points, without looking at
-the program's sources. It produces the bytes that a run must write, so that
+Written from the program's documented rules of input and output, without
+looking at the program's sources. It produces the bytes that a run must write, so that
 end-to-end cases can be made and checked against the rules.
 
 Usage:
@@ -122,7 +121,7 @@ def numtext(value):
 
 
 def maketext(n):
-    """Part 1.1 step 7: magnitude as 4 left-justified characters as value."""
+    """Residue number text: magnitude as 4 left-justified characters as value."""
     m = abs(n)
     t = '****' if m >= 10000 else str(m).ljust(4)
     v = sum(ord(c) << (8 * i) for i, c in enumerate(t))
@@ -146,7 +145,7 @@ class EndRun(Exception):
 
 
 def alan(line, ic1, ic2):
-    """Part 1.2. Returns (val[10], nval)."""
+    """The free-format number scanner. Returns (val[10], nval)."""
     val = [0.0] * 10
     nval = 0
     st = {'acc': 0.0, 'sign': 1.0, 'points': 0, 'dec': 0, 'taken': 0}
@@ -241,7 +240,7 @@ NA = ['ALA', 'GLU', 'GLN', 'ASP', 'ASN', 'LEU', 'GLY', 'LYS', 'SER', 'VAL', 'ARG
 IAC = 'AEQDNLGKSVRTPIMFYCWHOB'
 ABSENT = 99999.0
 
-# Part 3.2 segment table: phi1, psi1, phi2, psi2, a, b
+# Region outline segments: phi1, psi1, phi2, psi2, a, b
 SEGMENTS = [
     (-80, 77, -80, 18, 0, 0),
     (-41, -21, -41, -79, 0, 0),
@@ -424,7 +423,7 @@ class Run:
         else:
             self.fil.append(text + CRLF)
 
-    # ------------------------------------------------------------ Part 1.1
+    # ------------------------------------------------------------ run driver
     def drive(self):
         self.cl()
         self.cl()
@@ -514,7 +513,7 @@ class Run:
         return ('  ' + self.label[k] + numtext(self.resnum[k]) + ' ' +
                 ffmt(self.phi[k], 7, 1) + ffmt(self.psi[k], 7, 1))
 
-    # ------------------------------------------------------------ Part 2.2
+    # ------------------------------------------------------------ residue assembly
     def assemble(self):
         taken = 0
         n = 0
@@ -534,7 +533,7 @@ class Run:
             elif line[:4] not in ('ATOM', 'HETA'):
                 continue
             if not ended:
-                # Part 2.1 items
+                # record items
                 v, _ = alan(line, 23, 29)
                 resno = rounded(v[0])
                 coords = []
@@ -546,7 +545,7 @@ class Run:
                     coords.append(v[0])
                 aname = pack(line[12:16], 4)
                 rtext = pack(line[16:22], 4)
-                # Part 2.2
+                # residue assembly
                 if self.ilast != 0 and (resno < self.ifirst or resno > self.ilast):
                     continue
                 newres = taken == 0 or resno != prev
@@ -598,7 +597,7 @@ class Run:
             if ended:
                 return taken, n, known
 
-    # ------------------------------------------------------------ Part 3.1
+    # ------------------------------------------------------------ plot
     def column(self, phi, ncol):
         t = fdiv(fadd(phi, 180.0), 360.0)
         c = math.trunc(fadd(fmul(float(ncol), t), 0.5))
@@ -752,7 +751,7 @@ class Run:
                    ifmt(self.ifirst, 5) + ' to' + ifmt(self.ilast, 5))
         self.badlist(glyoff)
 
-    # ------------------------------------------------------------ Part 3.3
+    # ------------------------------------------------------------ reports
     def badlist(self, glyoff):
         count = 0
         for k in range(1, self.nuse + 1):
@@ -820,7 +819,7 @@ class Run:
             if fill > 0:
                 self.o(''.join(buf))
 
-    # ------------------------------------------------------------ Part 3.4
+    # ------------------------------------------------------------ sort by phi
     def qsort(self, n):
         phi, psi, rn, lab, code = self.phi, self.psi, self.resnum, self.label, self.code
 
