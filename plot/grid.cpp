@@ -4,6 +4,7 @@
 #include "plot/border.hpp"
 #include "plot/marks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -66,19 +67,26 @@ void mark(char& cell, int k)
     cell = mk[2];
 }
 
-void drawrow(Out& iout, const Grid& g, int64_t j, Row& r)
+// Whether slot k is drawn at all: both angles computed and in range, and not
+// a glycine when glycines are left out.
+bool drawable(const Grid& g, int k)
+{
+    float phi = atom.phi[k], psi = atom.psi[k];
+    if (!(std::fabs(phi) <= 180.0f) || !(std::fabs(psi) <= 180.0f)) return false;
+    return !(g.noglycine == 1 && atom.resnum[k] < 0);
+}
+
+// Row j with the residues of slots[0..n), in that order, marked in it.
+void drawrow(Out& iout, const Grid& g, int64_t j, const int32_t* slots, int32_t n, Row& r)
 {
     char* c = r.cells;
     std::memset(c + 1, ' ', static_cast<std::size_t>(g.ncol + 2));
     float lower, upper;
     band(g, j, lower, upper);
-    for (int k = 1; k <= atom.nuse; ++k) {
-        float phi = atom.phi[k], psi = atom.psi[k];
-        if (!(std::fabs(phi) <= 180.0f) || !(std::fabs(psi) <= 180.0f)) continue;
-        if (g.noglycine == 1 && atom.resnum[k] < 0) continue;
-        if (!(lower <= psi && psi < upper)) continue;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t k = slots[i];
         if (g.mode == 1) marks.mk[1] = cha.code[k];
-        mark(c[column(phi, g.ncol) + 1], k);
+        mark(c[column(atom.phi[k], g.ncol) + 1], k);
     }
     char side = (j == g.nrow / 4 || j == 3 * g.nrow / 4) ? '+' : '|';
     c[1] = side;
@@ -92,9 +100,9 @@ void drawrow(Out& iout, const Grid& g, int64_t j, Row& r)
         c[g.ncol + 2] = side;
         char& zero = c[g.ncol / 2 + 1];
         if (zero == ' ') zero = marks.mdot3;
-        int32_t list[maxborder], n;
-        border(lower, upper, g.ncol, list, n);
-        for (int i = 0; i < n; ++i) {
+        int32_t list[maxborder], count;
+        border(lower, upper, g.ncol, list, count);
+        for (int i = 0; i < count; ++i) {
             char& b = c[list[i] + 1];
             if (b == ' ') b = marks.mdot;
         }
@@ -103,7 +111,107 @@ void drawrow(Out& iout, const Grid& g, int64_t j, Row& r)
     line(iout, std::string_view(c + 1, static_cast<std::size_t>(g.ncol + 2)));
 }
 
+// The rows of one residue: first..last, empty when first > last. Both band
+// bounds only fall as j grows (every step of band() is a monotone rounding of
+// a monotone function of j), so the rows whose band holds psi are one run:
+// from the first row with lower <= psi to the last with psi < upper. Each end
+// is found by bisection with the exact band test, which stays right where
+// float(j) rounds and whole runs of rows share one band.
+void rowsofpsi(const Grid& g, float psi, int64_t& first, int64_t& last)
+{
+    float lower, upper;
+    int64_t lo = 1, hi = g.nrow + 1;
+    while (lo < hi) {
+        int64_t mid = lo + (hi - lo) / 2;
+        band(g, mid, lower, upper);
+        if (lower <= psi)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    first = lo;
+    lo = 0, hi = g.nrow;
+    while (lo < hi) {
+        int64_t mid = hi - (hi - lo) / 2;
+        band(g, mid, lower, upper);
+        if (psi < upper)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    last = lo;
+}
+
+// The drawn residues by the rows they fall in, found once before the rows are
+// drawn, so that a plot costs rows plus residues instead of their product.
+// Static: nothing is allocated while drawing.
+struct Span {
+    int64_t first, last;  // rows
+    int32_t slot;
+};
+Span spans[maxres];
+int32_t active[maxres];  // slots of the spans that cover the current row, ascending
+int64_t ends[maxres + 1];  // last row of each active slot
+
 }  // namespace
+
+void rowsof(const Grid& g, int k, int64_t& first, int64_t& last)
+{
+    if (!drawable(g, k)) {
+        first = 1;
+        last = 0;
+        return;
+    }
+    rowsofpsi(g, atom.psi[k], first, last);
+}
+
+void drawrows(Out& iout, const Grid& g, int64_t from, int64_t to)
+{
+    Row r;
+    int32_t nspan = 0;
+    for (int k = 1; k <= atom.nuse; ++k) {
+        Span& s = spans[nspan];
+        rowsof(g, k, s.first, s.last);
+        if (s.first > s.last || s.last < from || s.first > to) continue;
+        if (s.first < from) s.first = from;
+        s.slot = k;
+        ++nspan;
+    }
+    std::sort(spans, spans + nspan, [](const Span& a, const Span& b) {
+        return a.first != b.first ? a.first < b.first : a.slot < b.slot;
+    });
+    int32_t next = 0, nactive = 0;
+    for (int64_t j = from; j <= to; ++j) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < nactive; ++i)
+            if (ends[active[i]] >= j) active[kept++] = active[i];
+        nactive = kept;
+        for (; next < nspan && spans[next].first == j; ++next) {
+            int32_t k = spans[next].slot, i = nactive++;
+            ends[k] = spans[next].last;
+            for (; i > 0 && active[i - 1] > k; --i) active[i] = active[i - 1];
+            active[i] = k;
+        }
+        drawrow(iout, g, j, active, nactive, r);
+    }
+}
+
+void scanrows(Out& iout, const Grid& g, int64_t from, int64_t to)
+{
+    Row r;
+    int32_t slots[maxres];
+    for (int64_t j = from; j <= to; ++j) {
+        float lower, upper;
+        band(g, j, lower, upper);
+        int32_t n = 0;
+        for (int k = 1; k <= atom.nuse; ++k) {
+            if (!drawable(g, k)) continue;
+            float psi = atom.psi[k];
+            if (lower <= psi && psi < upper) slots[n++] = k;
+        }
+        drawrow(iout, g, j, slots, n, r);
+    }
+}
 
 void drawgrid(Out& iout, const Grid& g)
 {
@@ -112,7 +220,7 @@ void drawgrid(Out& iout, const Grid& g)
     putn(iout, ' ', 10);
     line(iout, std::string_view(cell.title, 80));
     frame(iout, g, "  180", r);
-    for (int64_t j = 1; j <= g.nrow; ++j) drawrow(iout, g, j, r);
+    drawrows(iout, g, 1, g.nrow);
     frame(iout, g, " -180", r);
 
     int32_t half = g.ncol / 2;

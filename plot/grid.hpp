@@ -25,4 +25,16 @@ void band(const Grid& g, int64_t j, float& lower, float& upper);
 // Writes the title line, frame, grid rows, axis label line and phi line.
 void drawgrid(Out& iout, const Grid& g);
 
+// Grid rows from..to (1 <= from, to <= nrow) as drawgrid writes them. Each
+// residue's rows are found once, so the cost grows with rows plus residues.
+void drawrows(Out& iout, const Grid& g, int64_t from, int64_t to);
+
+// The same rows the plain way, every residue tested against every row's band:
+// rows times residues, kept as the reference that drawrows must match.
+void scanrows(Out& iout, const Grid& g, int64_t from, int64_t to);
+
+// The rows first..last in which slot k is drawn (first > last: none): the
+// rows whose band holds its psi, when the residue is drawn at all.
+void rowsof(const Grid& g, int k, int64_t& first, int64_t& last);
+
 }  // namespace phipsi
