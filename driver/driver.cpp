@@ -67,6 +67,8 @@ void createoutput(const std::string& name)
 {
     outfile.len = 0;
     outfile.failed = false;
+    outfile.error = 0;
+    outfile.name = name;
     outfile.fatalonfail = true;
     if (current->outbytes) {
         outfile.mem = current->outbytes;
@@ -96,7 +98,10 @@ bool closeoutput()
     if (!outfile.mem && outfile.fd < 0) return true;
     outfile.fatalonfail = false;
     bool ok = flush(outfile);
-    if (outfile.fd >= 0 && ::close(outfile.fd) != 0) ok = false;
+    if (outfile.fd >= 0 && ::close(outfile.fd) != 0 && ok) {
+        outfile.error = errno;
+        ok = false;
+    }
     outfile.fd = -1;
     outfile.mem = nullptr;
     return ok && !outfile.failed;
@@ -262,8 +267,11 @@ int run(const Setup& setup)
     closepdb();
     // A write that failed earlier has already been reported and ended the run.
     if (!closeoutput() && status != 2) {
-        put(errs, "phipsiplot: cannot write the output file\n");
-        status = 2;
+        try {
+            fatal(writefailure(outfile), outfile.name);
+        } catch (const RunEnd& e) {
+            status = e.status;
+        }
     }
     flush(con);
     flush(errs);

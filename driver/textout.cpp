@@ -26,6 +26,7 @@ bool flush(Out& o)
             ssize_t n = ::write(o.fd, o.buf + done, o.len - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
+                o.error = n < 0 ? errno : EIO;
                 o.failed = true;
                 break;
             }
@@ -35,9 +36,17 @@ bool flush(Out& o)
     o.len = 0;
     if (o.failed && o.fatalonfail) {
         o.fatalonfail = false;  // report once; the closing path checks failed
-        fatal("cannot write the output file");
+        fatal(writefailure(o), o.name);
     }
     return !o.failed;
+}
+
+std::string writefailure(const Out& o)
+{
+    std::string reason = "cannot write the output file (";
+    reason += std::strerror(o.error);
+    reason += ")";
+    return reason;
 }
 
 void put(Out& o, std::string_view s)

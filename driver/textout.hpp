@@ -12,6 +12,8 @@ struct Out {
     int fd = -1;                 // destination descriptor, or -1
     std::string* mem = nullptr;  // in-memory destination (tests, fuzzing)
     bool failed = false;         // a write to fd failed
+    int error = 0;               // errno of that failure, for the report
+    std::string name;            // the file's name, for the report
     bool fatalonfail = false;    // a failed write ends the run (the output file)
     std::size_t len = 0;
     char buf[1 << 16];
@@ -35,6 +37,9 @@ void puttext4(Out& o, int32_t packed);    // the 4 bytes of |packed|, lowest fir
 
 // Writes what is buffered. Returns false when the destination refused it.
 bool flush(Out& o);
+
+// The reason of a failed write, for the fatal-error report.
+std::string writefailure(const Out& o);
 
 // Formats into a caller's buffer; returns the field width w.
 int fmtfix(char* dst, double v, int w, int d);
