@@ -1,0 +1,2 @@
+: > x.pdb
+ln -s /dev/full x.pdb.DHPL.txt

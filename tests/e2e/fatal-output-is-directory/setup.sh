@@ -1,0 +1,2 @@
+: > x.pdb
+mkdir x.pdb.DHPL.txt
