@@ -117,12 +117,14 @@ const char* inplace()
     }
     if (avail < 82 || linefeedin80(data)) return nullptr;
     std::size_t skip;
-    if (data[80] == '\n' && data[79] != '\r')
+    if (data[80] == '\n') {
+        if (data[79] == '\r') return nullptr;  // a CR in column 80 is blanked
         skip = 81;
-    else if (data[81] == '\n')
+    } else if (data[81] == '\n') {
         skip = 82;
-    else
-        return nullptr;  // a CR in column 80, or a longer line: the general path
+    } else {
+        return nullptr;  // a longer line: the general path skips to its end
+    }
     s.pos += skip;
     return reinterpret_cast<const char*>(data);
 }
