@@ -3,6 +3,7 @@
 // and the output file it leaves. Expected text is built here from the
 // dialogue and report layouts, field by field.
 #include "driver/driver.hpp"
+#include "geometry/pdbsource.hpp"
 
 #include "support/capture.hpp"
 
@@ -495,6 +496,44 @@ TEST(BadInput, CoordinateFiles)
 {
     for (const CoordRow& row : coordinaterows())
         checkcoordinates(row, test::runwith(tableanswers, row.pdb));
+}
+
+// Line ends around column 80, where a line can be taken straight from the
+// read data or has to be assembled. Each row: the bytes and the lines they
+// hold, before blank filling.
+TEST(BadInput, LineEndsAroundColumn80)
+{
+    const std::string a79(79, 'A'), a80(80, 'A');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } rows[] = {
+        // Found by fuzzing: the CR stayed in column 80 and the empty line
+        // after it was taken as part of the same line.
+        {"79 characters, CR LF, then an empty line", a79 + "\r\n\nATOM", {a79, "", "ATOM"}},
+        {"79 characters, CR LF", a79 + "\r\nATOM\n", {a79, "ATOM"}},
+        {"80 characters, CR LF", a80 + "\r\nATOM\n", {a80, "ATOM"}},
+        {"80 characters, LF, then an empty line", a80 + "\n\nATOM", {a80, "", "ATOM"}},
+        {"81 characters, LF", a80 + "Z\nATOM\n", {a80, "ATOM"}},
+        {"81 characters, CR LF, then an empty line", a80 + "Z\r\n\nATOM", {a80, "", "ATOM"}},
+        {"a CR in column 80 of a longer line", a79 + "\rZZ\nATOM\n", {a79 + "\r", "ATOM"}},
+        {"a CR as the last byte", a80 + "\nATOM\r", {a80, "ATOM"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        openpdb(row.bytes);
+        rewindpdb();
+        std::vector<std::string> got;
+        for (char line[80]; nextline(line);) got.emplace_back(line, 80);
+        closepdb();
+        std::vector<std::string> want;
+        for (std::string l : row.lines) {
+            l.resize(80, ' ');
+            want.push_back(l);
+        }
+        EXPECT_EQ(got, want);
+    }
 }
 
 // ---------------------------------------------------------------------------
