@@ -80,7 +80,9 @@ for target in alan records run; do
     mkdir -p "$work/corpus-$target"
     echo "== fuzz_$target for $secs s"
     set +e
-    "$exe" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    maxlen=16384
+    [ "$target" = alan ] && maxlen=82  # two column bytes and 80 columns
+    "$exe" -max_total_time="$secs" -max_len=$maxlen -timeout=10 -rss_limit_mb=2048 \
         -dict="$here/pdb.dict" -print_final_stats=1 -artifact_prefix="$work/$target-" \
         "$work/corpus-$target" "$work/seed-$target" > "$work/$target.log" 2>&1
     rc=$?
