@@ -8,6 +8,8 @@
 #include "geometry/assemble.hpp"
 #include "geometry/pdbsource.hpp"
 
+#include "fuzz/crlf.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,13 +20,6 @@
 namespace {
 
 using namespace phipsi;
-
-// Every line end written is CR LF.
-void crlfonly(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) std::abort();
-}
 
 // The lines as the reader must give them: split at LF, a CR just before the
 // LF (or as the last byte) dropped, then cut or blank-filled to 80 columns.

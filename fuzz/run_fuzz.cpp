@@ -9,6 +9,8 @@
 #include "driver/alan.hpp"
 #include "driver/driver.hpp"
 
+#include "fuzz/crlf.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,12 +65,6 @@ int64_t rowsasked(const std::vector<std::string>& a)
     if (a.size() <= q) return 0;
     int64_t rows = number(a[q]);
     return rows + rows % 2;
-}
-
-void crlfonly(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) std::abort();
 }
 
 }  // namespace
