@@ -3,6 +3,7 @@
 #include "driver/alan.hpp"
 #include "driver/blocks.hpp"
 #include "driver/console.hpp"
+#include "driver/entry.hpp"
 #include "driver/numtext.hpp"
 #include "driver/runend.hpp"
 #include "driver/textout.hpp"
@@ -132,16 +133,11 @@ void angletable(Out& iout)
     eol(iout);
     line(iout, "   List of all torsional angles:");
     eol(iout);
-    for (int i = 0; i < 5; ++i) put(iout, "   Residue    phi    psi ");
+    putentryheader(iout);
     eol(iout);
     eol(iout);
     for (int k = 1; k <= atom.nuse; ++k) {
-        put(iout, "  ");
-        put(iout, std::string_view(cha.label[k], 4));
-        puttext4(iout, atom.resnum[k]);
-        put(iout, ' ');
-        putfix(iout, atom.phi[k], 7, 1);
-        putfix(iout, atom.psi[k], 7, 1);
+        putentry(iout, k);
         if (k % 5 == 0 || k == atom.nuse) eol(iout);
     }
     if (atom.nuse == 0) eol(iout);

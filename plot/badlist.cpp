@@ -1,6 +1,7 @@
 #include "plot/badlist.hpp"
 
 #include "driver/blocks.hpp"
+#include "driver/entry.hpp"
 #include "driver/runend.hpp"
 #include "plot/qsort.hpp"
 
@@ -20,8 +21,6 @@ bool allowed(float p, float s)
 }
 
 namespace {
-
-constexpr std::string_view colheader = "   Residue    phi    psi ";
 
 void nontrans(Out& iout)
 {
@@ -61,15 +60,7 @@ constexpr Quadrant quadrants[4] = {
 
 void entries(Out& iout, const int32_t* slots, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t k = slots[i];
-        put(iout, "  ");
-        put(iout, std::string_view(cha.label[k], 4));
-        puttext4(iout, atom.resnum[k]);
-        put(iout, ' ');
-        putfix(iout, atom.phi[k], 7, 1);
-        putfix(iout, atom.psi[k], 7, 1);
-    }
+    for (int32_t i = 0; i < n; ++i) putentry(iout, slots[i]);
     eol(iout);
 }
 
@@ -109,7 +100,7 @@ void badlist(Out& iout, int32_t noglycine)
                 eol(iout);
                 put(iout, "   ");
                 line(iout, q.heading);
-                for (int i = 0; i < 5; ++i) put(iout, colheader);
+                putentryheader(iout);
                 eol(iout);
             }
             if (fill == 6) {
