@@ -18,8 +18,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,17 +720,33 @@ TEST(BadInput, GigabyteLine)
         fs::path(testing::TempDir()) / ("badinput-gigaline-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    {
-        std::ofstream pdb(dir / "line.pdb", std::ios::binary);
-        pdb << record(triple()[0]);
+    std::ofstream(dir / "answers.txt", std::ios::binary) << "line.pdb\n\n\n\n\ny\n\n\n\n\n\n";
+    // The coordinate file is a pipe fed by a thread, so the gigabyte never
+    // touches the disk. A reader that stops early makes the writes fail
+    // (EPIPE, with SIGPIPE ignored) instead of killing the test.
+    const fs::path fifo = dir / "line.pdb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&fifo] {
+        int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        std::string head = record(triple()[0]);
+        bool ok = ::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
         const std::string chunk(1 << 20, 'X');
-        for (int i = 0; i < 1024; ++i) pdb.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        ASSERT_TRUE(pdb.good());
-        std::ofstream(dir / "answers.txt", std::ios::binary) << "line.pdb\n\n\n\n\ny\n\n\n\n\n\n";
-    }
+        for (int i = 0; ok && i < 1024; ++i)
+            for (std::size_t done = 0; ok && done < chunk.size();) {
+                ssize_t n = ::write(fd, chunk.data() + done, chunk.size() - done);
+                ok = n > 0;
+                if (ok) done += static_cast<std::size_t>(n);
+            }
+        ::close(fd);
+    });
     std::string cmd = "cd '" + dir.string() + "' && '" PHIPSIPLOT
                       "' < answers.txt > console.out 2> errors.out";
     int raw = std::system(cmd.c_str());
+    // Should the program never have opened the pipe, free the writer's open.
+    if (int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    writer.join();
     auto slurp = [&dir](const char* name) {
         std::ifstream in(dir / name, std::ios::binary);
         std::ostringstream s;
