@@ -8,6 +8,7 @@
 #include "plot/marks.hpp"
 
 #include <cstring>
+#include <string_view>
 
 namespace phipsi {
 
@@ -30,6 +31,17 @@ int64_t number(const char ans[80])
     int32_t nval;
     alan(val, nval, 1, 80, ans);
     return rounded(val[0]);
+}
+
+// Shows the current mark in the prompt; a non-blank first character replaces it.
+void asksymbol(std::string_view question, char& mark)
+{
+    char ans[80];
+    put(con, question);
+    put(con, mark);
+    put(con, "]: ");
+    answer(ans);
+    if (ans[0] != ' ') mark = ans[0];
 }
 
 void summary(Out& iout, const Grid& g)
@@ -92,11 +104,7 @@ void ramada(Out& iout)
     g.mode = mode == 2 ? 2 : 1;
 
     if (g.mode == 2) {
-        put(con, " >> Single simbol? [CR=");
-        put(con, marks.mk[1]);
-        put(con, "]: ");
-        answer(ans);
-        if (ans[0] != ' ') marks.mk[1] = ans[0];
+        asksymbol(" >> Single simbol? [CR=", marks.mk[1]);
     }
 
     put(con, " >> Remove glycine residue? [Yes* or No]: ");
@@ -104,11 +112,7 @@ void ramada(Out& iout)
     g.noglycine = (ans[0] == 'N' || ans[0] == 'n') ? 0 : 1;
 
     if (g.noglycine == 0 && g.mode == 2) {
-        put(con, " >> Sepcial simbol for glycine? [CR=");
-        put(con, marks.mk[11]);
-        put(con, "]: ");
-        answer(ans);
-        if (ans[0] != ' ') marks.mk[11] = ans[0];
+        asksymbol(" >> Sepcial simbol for glycine? [CR=", marks.mk[11]);
     }
 
     put(con, " >> How many columns for horizontal axis?");
