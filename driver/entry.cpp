@@ -6,14 +6,19 @@
 
 namespace phipsi {
 
-void putentry(Out& o, int k)
+void putresidue(Out& o, int k, int width)
 {
-    put(o, "  ");
-    put(o, std::string_view(cha.label[k], 4));
+    put(o, std::string_view(cha.label[k], static_cast<std::size_t>(width)));
     puttext4(o, atom.resnum[k]);
     put(o, ' ');
     putfix(o, atom.phi[k], 7, 1);
     putfix(o, atom.psi[k], 7, 1);
+}
+
+void putentry(Out& o, int k)
+{
+    put(o, "  ");
+    putresidue(o, k, 4);
 }
 
 void putentryheader(Out& o)

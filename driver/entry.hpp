@@ -4,8 +4,11 @@
 
 namespace phipsi {
 
-// 25 characters: 2 blanks, the label, the residue number text, a blank, then
-// phi and psi of slot k, each 7 wide with 1 decimal.
+// The first width characters of slot k's label, its residue number text, a
+// blank, then phi and psi, each 7 wide with 1 decimal.
+void putresidue(Out& o, int k, int width);
+
+// 25 characters: 2 blanks, then the residue with its whole 4-character label.
 void putentry(Out& o, int k);
 
 // The header over five entries: 125 characters, ending in a blank.

@@ -36,11 +36,7 @@ void nontrans(Out& iout)
             line(iout, "   Residue    phi    psi   OMEGA");
         }
         put(iout, "   ");
-        put(iout, std::string_view(cha.label[k], 3));
-        puttext4(iout, atom.resnum[k]);
-        put(iout, ' ');
-        putfix(iout, atom.phi[k], 7, 1);
-        putfix(iout, atom.psi[k], 7, 1);
+        putresidue(iout, k, 3);  // the residue name without its chain character
         putfix(iout, w, 7, 1);
         eol(iout);
     }
