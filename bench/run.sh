@@ -1,124 +1,199 @@
 #!/usr/bin/env bash
-# Whole-process benchmarks: each case times the program and a baseline side
-# by side in the same hyperfine run, in alternating rounds, and reports the
-# medians, their ratio and the program's peak resident memory.
+# Whole-process benchmarks: each case times the program and its baseline side
+# by side in the same hyperfine run, in alternating rounds, and one table at
+# the end gives the medians, their ratio, the peak resident memory of each
+# command and whether the target is met.
 #
-#   bench/run.sh [ROUNDS]        (default 3 rounds of 5 runs of each command)
+#   bench/run.sh [ROUNDS]        (default 3 rounds of each case)
 #
-# Environment: PHIPSIPLOT  the program to time (default: a Release build made
-#                          here in $BUILD, default /tmp/phipsi-bench-build)
+# Cases (CASES, default all four groups):
+#   dialogue  the dialogue: large-file scan against wc -l, tall plot against
+#             cp, a typical run against a trivial program
+#   ramalyze  --format ramalyze against phenix.ramalyze on a typical entry
+#             and on the largest entry of tests/data
+#   gemmi     --format tsv against bench/gemmi_baseline on a typical entry and
+#             on a large mmCIF, each plain and gzip-compressed
+#   many      --format tsv over many files at -j 1, -j 2 and -j of all CPUs
+#
+# Environment: PHIPSIPLOT  the program to time; BASELINE  the gemmi baseline
+#                          (default: both built here in $BUILD, default
+#                          /tmp/phipsi-bench-build, Release)
 #              WORK        where the inputs go (default /tmp/phipsi-bench)
-#              SCAN_MB     size of the large file (default 200)
-# Needs hyperfine, GNU time (/usr/bin/time), python3, cmake and a C++ compiler.
+#              SCAN_MB     size of the dialogue's large file (default 200)
+#              LARGE_MB    size of the large mmCIF (default 60)
+#              FILES       number of files of the many-files case (default 400)
+#              TYPICAL     the typical entry (default tests/data/1GBT.cif, 295
+#                          amino acids; il2.pdb where it is missing)
+# Needs hyperfine, GNU time (/usr/bin/time), python3, gzip, the gemmi
+# program, phenix.ramalyze (python3-cctbx), cmake and a C++ compiler.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 rounds="${1:-3}"
 work="${WORK:-/tmp/phipsi-bench}"
 scanmb="${SCAN_MB:-200}"
+largemb="${LARGE_MB:-60}"
+nfiles="${FILES:-400}"
+cases="${CASES:-dialogue ramalyze gemmi many}"
+cpus="$(nproc)"
+want() { [[ " $cases " == *" $1 "* ]]; }
+megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
-for tool in hyperfine /usr/bin/time python3; do
+tools="hyperfine /usr/bin/time python3 gzip"
+want ramalyze && tools="$tools phenix.ramalyze"
+want gemmi && tools="$tools gemmi"
+for tool in $tools; do
   command -v "$tool" > /dev/null || { echo "run.sh: $tool is needed" >&2; exit 1; }
 done
 
-if [[ -z "${PHIPSIPLOT:-}" ]]; then
+if [[ -z "${PHIPSIPLOT:-}" || -z "${BASELINE:-}" ]]; then
   build="${BUILD:-/tmp/phipsi-bench-build}"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPHIPSI_TESTS=OFF > /dev/null
-  cmake --build "$build" -j 2 --target phipsiplot > /dev/null
-  PHIPSIPLOT="$build/phipsiplot"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPHIPSI_TESTS=OFF -DPHIPSI_BENCH=ON > /dev/null
+  cmake --build "$build" -j 2 --target phipsiplot gemmi_baseline > /dev/null
+  PHIPSIPLOT="${PHIPSIPLOT:-$build/phipsiplot}"
+  BASELINE="${BASELINE:-$build/bench/gemmi_baseline}"
 fi
 prog="$(realpath "$PHIPSIPLOT")"
+base="$(realpath "$BASELINE")"
+# A typical entry: a few hundred residues, as the archive gives it.
+typical="${TYPICAL:-$root/tests/data/1GBT.cif}"
+[[ -n "${TYPICAL:-}" || -f "$typical" ]] || typical="$root/tests/data/il2.pdb"
+typical="$(realpath "$typical")"
 
 mkdir -p "$work"
 cd "$work"
+rm -f hyperfine.log peak.log cases.txt times-*.json rss-*.txt many.size
+load="$(cut -d ' ' -f 1-3 /proc/loadavg)"
 
-# --- inputs -----------------------------------------------------------------
-if [[ ! -s scan.pdb || "$(stat -c %s scan.pdb)" -lt $((scanmb * 1000000)) ]]; then
-  python3 "$here/makeinputs.py" scan "$root/tests/data/1tii.pdb" scan.pdb "$scanmb" > /dev/null
-fi
-# A range above every residue number of the file: every record is read and dropped.
-printf 'scan.pdb\n\n9000000 9000001\n\n\n\n\n\n\n\n\n' > scan.answers
-
-python3 "$here/makeinputs.py" tall tall.pdb
-# Defaults but 250 columns and 100000 rows; the plot goes to tall.pdb.DHPL.txt.
-printf 'tall.pdb\n\n\n\n\n\n\n\n250\n100000\n\n' > tall.answers
-"$prog" < tall.answers > /dev/null
-head -c "$(stat -c %s tall.pdb.DHPL.txt)" /dev/urandom > same-size.bin
-
-cp "$root/tests/data/1tii.pdb" 1tii.pdb
-printf '1tii.pdb\n\n\n\n\n\n\n\n\n\n\n' > typical.answers
-
-cat > trivial.cpp << 'EOF'
-#include <iostream>
-int main() { std::cout << ""; }
-EOF
-c++ -O2 -o trivial trivial.cpp
-
-# --- timing -----------------------------------------------------------------
-# Each round is one hyperfine run of both commands; the medians are taken over
-# the runs of all rounds, so that a busy spell of the machine hits both.
-measure() {  # name baseline-command program-command
-  local name="$1" base="$2" cmd="$3" r
-  rm -f "times-$name-"*.json
+# --- measuring --------------------------------------------------------------
+# Output goes to /dev/null (hyperfine's default, and the redirections here).
+# Each round is one hyperfine run of all the case's commands; the medians are
+# taken over the runs of all rounds, so that a busy spell of the machine hits
+# every command.
+measure() {  # name runs command...
+  local name="$1" runs="$2" r shell=()
+  shift 2
+  # Without redirections no shell is needed, and none is timed: the start-up
+  # of a shell is as long as a whole run of some of these commands.
+  [[ "$*" == *[\<\>\|]* ]] || shell=(-N)
   for ((r = 1; r <= rounds; r++)); do
     # Its warnings about outliers go to the log: a shared machine has them.
-    hyperfine --style none --warmup 2 --runs 5 --export-json "times-$name-$r.json" \
-      "$base" "$cmd" > /dev/null 2>> hyperfine.log
+    hyperfine "${shell[@]}" --style none --warmup 1 --runs "$runs" --export-json "times-$name-$r.json" \
+      "$@" > /dev/null 2>> hyperfine.log
   done
 }
-peak() {  # median peak resident set size (KB) of 5 runs of the command
+peak() {  # median peak resident set size (KB) of 3 runs of the command
   local cmd="$1" i
-  for i in 1 2 3 4 5; do
-    /usr/bin/time -f '%M' -o rss.txt bash -c "$cmd" > /dev/null
+  for i in 1 2 3; do
+    /usr/bin/time -f '%M' -o rss.txt bash -c "$cmd" > /dev/null 2>> peak.log
     cat rss.txt
-  done | sort -n | sed -n 3p
+  done | sort -n | sed -n 2p
+}
+# name kind target description command...
+#   kind slower: the last command's time over the first's, at most target
+#   kind faster: the first command's time over the last's, at least target
+#   kind memory: as slower, and the same for peak memory (target time:memory)
+#   kind jobs:   throughput of each command; the second's over the first's,
+#                at least target
+#   kind none:   figures only
+case_() {
+  local name="$1" kind="$2" target="$3" what="$4" runs="$5" cmd
+  shift 5
+  printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$target" "$what" >> cases.txt
+  measure "$name" "$runs" "$@"
+  for cmd in "$@"; do peak "$cmd"; done > "rss-$name.txt"
 }
 
-rm -f hyperfine.log
-measure scan "wc -l scan.pdb" "$prog < scan.answers > /dev/null"
-measure tall "cp same-size.bin copy.bin" "$prog < tall.answers > /dev/null"
-measure typical "./trivial" "$prog < typical.answers > /dev/null"
+# --- the dialogue -----------------------------------------------------------
+if want dialogue; then
+  if [[ ! -s scan.pdb || "$(stat -c %s scan.pdb)" -lt $((scanmb * 1000000)) ]]; then
+    python3 "$here/makeinputs.py" scan "$root/tests/data/1tii.pdb" scan.pdb "$scanmb" > /dev/null
+  fi
+  # A range above every residue number of the file: every record is read and dropped.
+  printf 'scan.pdb\n\n9000000 9000001\n\n\n\n\n\n\n\n\n' > scan.answers
+  python3 "$here/makeinputs.py" tall tall.pdb
+  # Defaults but 250 columns and 100000 rows; the plot goes to tall.pdb.DHPL.txt.
+  printf 'tall.pdb\n\n\n\n\n\n\n\n250\n100000\n\n' > tall.answers
+  "$prog" < tall.answers > /dev/null
+  head -c "$(stat -c %s tall.pdb.DHPL.txt)" /dev/urandom > same-size.bin
+  cp "$root/tests/data/1tii.pdb" 1tii.pdb
+  printf '1tii.pdb\n\n\n\n\n\n\n\n\n\n\n' > typical.answers
+  printf '#include <iostream>\nint main() { std::cout << ""; }\n' > trivial.cpp
+  c++ -O2 -o trivial trivial.cpp
 
-scanrss="$(peak "$prog < scan.answers")"
-tallrss="$(peak "$prog < tall.answers")"
-typicalrss="$(peak "$prog < typical.answers")"
-trivialrss="$(peak ./trivial)"
+  case_ scan slower 2 "dialogue: large file scan, $(megabytes scan.pdb) MB, no residue in range" 5 \
+    "wc -l scan.pdb" "$prog < scan.answers > /dev/null"
+  case_ tall slower 3 \
+    "dialogue: tall plot, 2000 residues x 250 columns x 100000 rows ($(megabytes tall.pdb.DHPL.txt) MB)" 5 \
+    "cp same-size.bin copy.bin" "$prog < tall.answers > /dev/null"
+  case_ dialogue-typical none - "dialogue: typical run, 1tii.pdb with the default answers" 5 \
+    "./trivial" "$prog < typical.answers > /dev/null"
+fi
+
+# --- the command line against phenix.ramalyze --------------------------------
+# The largest entry of tests/data that gemmi reads: the one with most residues.
+largest_entry() {
+  local f best="" most=0 n
+  for f in "$root"/tests/data/*; do
+    [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] || continue
+    n=$("$base" "$f" 2> /dev/null | wc -l) || continue
+    if ((n > most)); then most=$n best=$f; fi
+  done
+  echo "$best"
+}
+if want ramalyze; then
+  largest="$(largest_entry)"
+  for entry in "$typical" "$largest"; do
+    name="ramalyze-$(basename "$entry")"
+    case_ "$name" faster 100 "--format ramalyze, $(basename "$entry"): phenix.ramalyze / phipsiplot" 3 \
+      "phenix.ramalyze $entry" "$prog --format ramalyze $entry"
+  done
+fi
+
+# --- the command line against gemmi -----------------------------------------
+if want gemmi; then
+  if [[ ! -s large.cif || "$(stat -c %s large.cif)" -lt $((largemb * 1000000)) ]]; then
+    rm -f large.cif.gz
+    python3 "$here/makeinputs.py" copies "$root/tests/data/1tii.pdb" A large.cif "$largemb" > /dev/null
+  fi
+  [[ -s large.cif.gz ]] || gzip -k -6 large.cif
+  cp "$typical" "typical-$(basename "$typical")"
+  t="typical-$(basename "$typical")"
+  case "$t" in
+    *.gz) gzip -dc "$t" > "${t%.gz}"; tplain="${t%.gz}" tgz="$t" ;;
+    *) gzip -kf -6 "$t"; tplain="$t" tgz="$t.gz" ;;
+  esac
+  for f in "$tplain" "$tgz" large.cif large.cif.gz; do
+    runs=5
+    [[ "$f" == large* ]] && runs=3
+    case_ "tsv-$f" memory 1.2:1.5 "--format tsv against gemmi, $f ($(megabytes "$f") MB)" "$runs" \
+      "$base $f" "$prog --format tsv $f"
+  done
+fi
+
+# --- many files -------------------------------------------------------------
+if want many; then
+  # Every structure file of tests/data that both programs read cleanly.
+  sources=()
+  for f in "$root"/tests/data/*; do
+    [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] || continue
+    "$base" "$f" > /dev/null 2>&1 && "$prog" --format tsv "$f" > /dev/null 2>&1 && sources+=("$f")
+  done
+  rm -rf many
+  python3 "$here/makeinputs.py" many many "$nfiles" "${sources[@]}"
+  find "$PWD/many" -type f | sort > many.list
+  bytes="$(cat many/* | wc -c)"
+  printf '%s\t%s\n' "$(wc -l < many.list)" "$bytes" > many.size
+  mb="$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')"
+  jobs=(1 2)
+  ((cpus > 2)) && jobs+=("$cpus")
+  cmds=()
+  for j in "${jobs[@]}"; do
+    cmds+=("$prog --format tsv --quiet -j $j --files-from many.list")
+  done
+  case_ many jobs 1.7 "--format tsv, $nfiles files ($mb MB) copied from ${#sources[@]} entries of tests/data" \
+    3 "${cmds[@]}"
+fi
 
 # --- report -----------------------------------------------------------------
-python3 - "$rounds" "$scanrss" "$tallrss" "$typicalrss" "$trivialrss" "$(stat -c %s scan.pdb)" \
-  "$(stat -c %s tall.pdb.DHPL.txt)" << 'EOF'
-import glob, json, statistics, sys
-rounds, scanrss, tallrss, typicalrss, trivialrss, scanbytes, tallbytes = sys.argv[1:]
-
-def medians(name):
-    runs = {}
-    for path in sorted(glob.glob('times-%s-*.json' % name)):
-        for i, r in enumerate(json.load(open(path))['results']):
-            # times: every run's wall time; user, system: the round's means
-            t = runs.setdefault(i, {'command': r['command'], 'wall': [], 'usersys': []})
-            t['wall'] += r['times']
-            t['usersys'].append(r['user'] + r['system'])
-    return [runs[0], runs[1]]
-
-cases = [
-    ('scan', 'large file scan, %.0f MB, no residue in range' % (int(scanbytes) / 1e6), 2.0, scanrss),
-    ('tall', 'tall plot, 2000 residues x 250 columns x 100000 rows (%.1f MB)' % (int(tallbytes) / 1e6), 3.0, tallrss),
-    ('typical', 'typical run, 1tii.pdb with the default answers', None, typicalrss),
-]
-print('rounds: %s x 5 runs of each command (after 2 warm-up runs)' % rounds)
-print()
-print('%-11s %-28s %10s %10s %7s %8s %10s' % ('case', 'command', 'median ms', 'mean CPU', 'ratio', 'target', 'peak RSS'))
-for name, what, target, rss in cases:
-    base, prog = medians(name)
-    mb, mp = statistics.median(base['wall']), statistics.median(prog['wall'])
-    cb, cp = statistics.mean(base['usersys']), statistics.mean(prog['usersys'])
-    ratio = mp / mb
-    print('%-11s %-28s %10.1f %10.1f %7s %8s %10s' % (name, base['command'][:28], mb * 1e3, cb * 1e3, '', '', ''))
-    print('%-11s %-28s %10.1f %10.1f %6.2fx %8s %7s KB' % ('', 'phipsiplot', mp * 1e3, cp * 1e3, ratio,
-          ('<= %.0fx' % target) if target else '-', rss))
-    print('%-11s %s' % ('', what))
-print()
-print('trivial C++ program peak RSS: %s KB' % trivialrss)
-print('ratio: median wall time of the program / median wall time of the baseline;')
-print('mean CPU: user + system time, mean of the hyperfine means of each round.')
-EOF
+python3 "$here/report.py" "$rounds" "$cpus" "$load"
