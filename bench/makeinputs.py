@@ -92,7 +92,8 @@ def copies(source, chain, out, megabytes):
     with tempfile.TemporaryDirectory() as tmp:
         one = os.path.join(tmp, 'chain.cif')
         subprocess.run(['gemmi', 'convert', '--select=' + chain, '--remove-lig-wat',
-                        '--skip-category=struct_ncs_oper', source, one], check=True)
+                        '--skip-category=struct_ncs_oper', '--skip-category=cell',
+                        '--skip-category=symmetry', source, one], check=True)
         # Each copy adds about the size of the single chain's atom records.
         atoms = sum(len(line) for line in open(one) if re.match(r'-?\d+ ', line))
         if atoms == 0:

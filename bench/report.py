@@ -91,7 +91,8 @@ def main():
         if not ok:
             print('  not met: ' + what)
     print('median: wall time over every run of every round; CPU: user + system, mean of the rounds;')
-    print('peak RSS: median of 3 runs under GNU time (for phenix.ramalyze, its Python process).')
+    print('peak RSS: median of 3 runs under GNU time, 1 for one-run cases (for phenix.ramalyze, its Python')
+    print('process). Inputs are kept in the work folder between runs: delete it to make them anew.')
     return 0 if met == len(verdicts) else 1
 
 

@@ -14,6 +14,8 @@
 #   gemmi     --format tsv against bench/gemmi_baseline on a typical entry and
 #             on a large mmCIF, each plain and gzip-compressed
 #   many      --format tsv over many files at -j 1, -j 2 and -j of all CPUs
+#   gigabyte  --format tsv against bench/gemmi_baseline on a 1 GB mmCIF, one
+#             run each: the memory figure (the file is deleted afterwards)
 #
 # Environment: PHIPSIPLOT  the program to time; BASELINE  the gemmi baseline
 #                          (default: both built here in $BUILD, default
@@ -21,6 +23,7 @@
 #              WORK        where the inputs go (default /tmp/phipsi-bench)
 #              SCAN_MB     size of the dialogue's large file (default 200)
 #              LARGE_MB    size of the large mmCIF (default 60)
+#              GIGA_MB     size of the gigabyte mmCIF (default 1000)
 #              FILES       number of files of the many-files case (default 400)
 #              TYPICAL     the typical entry (default tests/data/1GBT.cif, 295
 #                          amino acids; il2.pdb where it is missing)
@@ -33,15 +36,16 @@ rounds="${1:-3}"
 work="${WORK:-/tmp/phipsi-bench}"
 scanmb="${SCAN_MB:-200}"
 largemb="${LARGE_MB:-60}"
+gigamb="${GIGA_MB:-1000}"
 nfiles="${FILES:-400}"
-cases="${CASES:-dialogue ramalyze gemmi many}"
+cases="${CASES:-dialogue ramalyze gemmi many gigabyte}"
 cpus="$(nproc)"
 want() { [[ " $cases " == *" $1 "* ]]; }
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
 tools="hyperfine /usr/bin/time python3 gzip"
 want ramalyze && tools="$tools phenix.ramalyze"
-want gemmi && tools="$tools gemmi"
+want gemmi || want gigabyte && tools="$tools gemmi"
 for tool in $tools; do
   command -v "$tool" > /dev/null || { echo "run.sh: $tool is needed" >&2; exit 1; }
 done
@@ -76,18 +80,21 @@ measure() {  # name runs command...
   # Without redirections no shell is needed, and none is timed: the start-up
   # of a shell is as long as a whole run of some of these commands.
   [[ "$*" == *[\<\>\|]* ]] || shell=(-N)
-  for ((r = 1; r <= rounds; r++)); do
+  # A single run is a case too long to repeat: no warm-up, one round.
+  local warmup=1 n="$rounds"
+  ((runs > 1)) || warmup=0 n=1
+  for ((r = 1; r <= n; r++)); do
     # Its warnings about outliers go to the log: a shared machine has them.
-    hyperfine "${shell[@]}" --style none --warmup 1 --runs "$runs" --export-json "times-$name-$r.json" \
-      "$@" > /dev/null 2>> hyperfine.log
+    hyperfine "${shell[@]}" --style none --warmup "$warmup" --runs "$runs" \
+      --export-json "times-$name-$r.json" "$@" > /dev/null 2>> hyperfine.log
   done
 }
-peak() {  # median peak resident set size (KB) of 3 runs of the command
-  local cmd="$1" i
-  for i in 1 2 3; do
+peak() {  # median peak resident set size (KB) of n runs of the command
+  local n="$1" cmd="$2" i
+  for ((i = 0; i < n; i++)); do
     /usr/bin/time -f '%M' -o rss.txt bash -c "$cmd" > /dev/null 2>> peak.log
     cat rss.txt
-  done | sort -n | sed -n 2p
+  done | sort -n | sed -n "$(((n + 1) / 2))p"
 }
 # name kind target description command...
 #   kind slower: the last command's time over the first's, at most target
@@ -101,7 +108,7 @@ case_() {
   shift 5
   printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$target" "$what" >> cases.txt
   measure "$name" "$runs" "$@"
-  for cmd in "$@"; do peak "$cmd"; done > "rss-$name.txt"
+  for cmd in "$@"; do peak "$((runs < 3 ? 1 : 3))" "$cmd"; done > "rss-$name.txt"
 }
 
 # --- the dialogue -----------------------------------------------------------
@@ -169,6 +176,16 @@ if want gemmi; then
     case_ "tsv-$f" memory 1.2:1.5 "--format tsv against gemmi, $f ($(megabytes "$f") MB)" "$runs" \
       "$base $f" "$prog --format tsv $f"
   done
+fi
+
+# --- a gigabyte ---------------------------------------------------------------
+if want gigabyte; then
+  [[ -s large.cif && "$(stat -c %s large.cif)" -ge $((largemb * 1000000)) ]] ||
+    python3 "$here/makeinputs.py" copies "$root/tests/data/1tii.pdb" A large.cif "$largemb" > /dev/null
+  python3 "$here/makeinputs.py" grow large.cif gigabyte.cif "$gigamb" > /dev/null
+  case_ gigabyte memory 1.2:1.5 "--format tsv against gemmi, gigabyte.cif ($(megabytes gigabyte.cif) MB), one run" 1 \
+    "$base gigabyte.cif" "$prog --format tsv gigabyte.cif"
+  rm -f gigabyte.cif
 fi
 
 # --- many files -------------------------------------------------------------
