@@ -33,7 +33,7 @@ struct MarkerStyle {
     Evaluation evaluation;
     std::string_view name, fill, radius;
 };
-// Drawn in this order, so that outliers are never hidden under other residues.
+// In the order they are drawn.
 constexpr std::array<MarkerStyle, 3> marker_styles{{
     {Evaluation::Favored, "Favored", "#1a1a1a", "2.2"},
     {Evaluation::Allowed, "Allowed", "#f0a000", "2.8"},
@@ -98,18 +98,19 @@ std::string axes(const PlotArea& area)
     return s;
 }
 
-std::string markers(const Panel& panel, const PlotArea& area)
+std::string marker_group(const Panel& panel, const PlotArea& area, const MarkerStyle& style)
 {
-    std::string s;
-    for (const MarkerStyle& style : marker_styles) {
-        std::string group;
-        for (const Marker& m : panel.markers)
-            if (m.evaluation == style.evaluation)
-                group += "<circle" + attr("cx", area.x(m.phi)) + attr("cy", area.y(m.psi)) + " r=\"" +
-                         std::string(style.radius) + "\"/>\n";
-        if (!group.empty())
-            s += "<g fill=\"" + std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\">\n" + group + "</g>\n";
-    }
+    std::string group;
+    for (const Marker& m : panel.markers)
+        if (m.evaluation == style.evaluation)
+            group += "<circle" + attr("cx", area.x(m.phi)) + attr("cy", area.y(m.psi)) + " r=\"" +
+                     std::string(style.radius) + "\"/>\n";
+    if (group.empty()) return {};
+    return "<g fill=\"" + std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\">\n" + group + "</g>\n";
+}
+
+std::string outlier_labels(const Panel& panel, const PlotArea& area)
+{
     std::string labels;
     for (const Marker& m : panel.markers) {
         if (m.evaluation != Evaluation::Outlier || m.label.empty()) continue;
@@ -118,7 +119,19 @@ std::string markers(const Panel& panel, const PlotArea& area)
         const double x = area.x(m.phi) + (leftwards ? -5 : 5), y = area.y(m.psi) + (below ? 13 : -5);
         labels += text(x, y, leftwards ? "end" : "", m.label);
     }
-    if (!labels.empty()) s += "<g font-size=\"10\" fill=\"#7a0d0f\">\n" + labels + "</g>\n";
+    if (labels.empty()) return {};
+    return "<g font-size=\"10\" fill=\"#7a0d0f\">\n" + labels + "</g>\n";
+}
+
+// Outliers over everything else, their labels included, so that no outlier
+// is ever hidden.
+std::string markers(const Panel& panel, const PlotArea& area)
+{
+    std::string s;
+    for (const MarkerStyle& style : marker_styles) {
+        if (style.evaluation == Evaluation::Outlier) s += outlier_labels(panel, area);
+        s += marker_group(panel, area, style);
+    }
     return s;
 }
 
