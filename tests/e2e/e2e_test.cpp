@@ -8,6 +8,8 @@
 //   NAME.expected         the file NAME the run must leave behind; the 40
 //                         characters after " > DATE " are compared as '#'
 // Standard error must be non-empty exactly when the status is 2.
+#include "support/files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,22 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using phipsi::test::mask_date;
 
-std::string maskdate(std::string text)
-{
-    const std::string key = "\n > DATE ";
-    auto at = text.find(key);
-    if (at != std::string::npos && at + key.size() + 40 <= text.size())
-        text.replace(at + key.size(), 40, std::string(40, '#'));
-    return text;
-}
+std::string slurp(const fs::path& p) { return phipsi::test::read_file(p.string()); }
 
 std::vector<std::string> cases()
 {
@@ -94,7 +83,7 @@ TEST_P(Run, MatchesExpectedBytes)
             continue;
         fs::path made = work / e.path().stem();
         ASSERT_TRUE(fs::exists(made)) << made;
-        EXPECT_EQ(maskdate(slurp(made)), slurp(e.path())) << "file " << made.filename();
+        EXPECT_EQ(mask_date(slurp(made)), slurp(e.path())) << "file " << made.filename();
     }
 }
 

@@ -70,7 +70,7 @@ inline std::vector<Backbone> chain(const std::vector<Angles>& angles)
 inline std::string records(const char* resname, int resno, const Backbone& b, char chainid = 'A')
 {
     auto one = [&](const char* name, const Vec& p) {
-        return atomline(name, resname, chainid, resno, static_cast<float>(p[0]),
+        return atom_line(name, resname, chainid, resno, static_cast<float>(p[0]),
                         static_cast<float>(p[1]), static_cast<float>(p[2]));
     };
     return one("N", b.n) + one("CA", b.ca) + one("C", b.c);
