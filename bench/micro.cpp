@@ -50,8 +50,7 @@ BENCHMARK(ScanNumbers);
 void ReadRecords(benchmark::State& state)
 {
     static const std::string pdb = datafile("1tii.pdb");
-    const std::optional<ResidueRange> range =
-        state.range(0) ? residue_range(90000, 90001) : std::nullopt;
+    const std::optional<ResidueRange> range = state.range(0) ? residue_range(90000, 90001) : std::nullopt;
     Out diagnostics;
     AtomRecord rec;
     int64_t lines = 0;

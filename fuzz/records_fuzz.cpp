@@ -39,10 +39,7 @@ void checklines(std::string_view bytes)
     if (source.next_line() || source.next_line()) std::abort();  // the end stays the end
 }
 
-bool angle(const Angle& a)
-{
-    return !a.computed() || (a.degrees >= -180.0f && a.degrees <= 180.0f);
-}
+bool angle(const Angle& a) { return !a.computed() || (a.degrees >= -180.0f && a.degrees <= 180.0f); }
 
 }  // namespace
 
@@ -81,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         // Only glycines carry the mark, and they are recognised.
         if (r.glycine && (std::memcmp(r.label.data(), "GLY", 3) != 0 || k >= t.used)) std::abort();
     }
-    if (nslots >= 1 && (t.rows[0].phi.state != AngleState::not_computed ||
-                        t.rows[0].psi.state != AngleState::not_computed))
+    if (nslots >= 1 &&
+        (t.rows[0].phi.state != AngleState::not_computed || t.rows[0].psi.state != AngleState::not_computed))
         std::abort();
     return 0;
 }

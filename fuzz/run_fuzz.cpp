@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view all(reinterpret_cast<const char*>(data), size);
     std::size_t cut = all.find(marker);
     std::string_view answers = all.substr(0, cut);
-    std::string_view pdb = cut == std::string_view::npos ? std::string_view() : all.substr(cut + marker.size());
+    std::string_view pdb =
+        cut == std::string_view::npos ? std::string_view() : all.substr(cut + marker.size());
     if (rowsasked(answerlines(answers)) > maxrows) return -1;
 
     std::string console, errors, output;

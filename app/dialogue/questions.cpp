@@ -94,8 +94,7 @@ PlotChoices ask_plot(Console& c)
     c.out.put(" >> Plotting simbol? [1.one letter AA code*");
     c.out.put(" or 2.other single simbol]: ");
     p.mode = symbol_mode(first_number(c.answer().text.data()));
-    if (p.mode == SymbolMode::single_symbol)
-        p.symbol = ask_symbol(c, " >> Single simbol? [CR=", p.symbol);
+    if (p.mode == SymbolMode::single_symbol) p.symbol = ask_symbol(c, " >> Single simbol? [CR=", p.symbol);
 
     c.out.put(" >> Remove glycine residue? [Yes* or No]: ");
     char first = c.answer().first();

@@ -28,8 +28,7 @@ std::unique_ptr<PdbSource> open_coordinates(const DialogueSetup& s, const std::s
     int error = 0;
     std::unique_ptr<PdbSource> source = PdbSource::open(name.c_str(), error);
     if (!source)
-        throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")",
-                         name);
+        throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")", name);
     return source;
 }
 
@@ -47,8 +46,7 @@ std::unique_ptr<Out> create_report(const DialogueSetup& s, const std::string& na
         errno = EINVAL;
     }
     if (fd < 0)
-        throw FatalError(std::string("cannot create the output file (") + std::strerror(errno) + ")",
-                         name);
+        throw FatalError(std::string("cannot create the output file (") + std::strerror(errno) + ")", name);
     return std::make_unique<Out>(fd, "the output file", name, true);
 }
 
@@ -68,7 +66,9 @@ void dialogue(const DialogueSetup& s, std::unique_ptr<Out>& report)
     Reading reading = read_residues(*source, choices.range, c.out);
     source.reset();
     if (reading.looks_like_mmcif) {
-        s.errors.put("phipsiplot: " + name + " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name + "\"\n");
+        s.errors.put("phipsiplot: " + name +
+                     " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name +
+                     "\"\n");
         s.errors.flush();
     }
     if (reading.end == ReadingEnd::too_many_main_chain_atoms) return;

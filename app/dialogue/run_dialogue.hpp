@@ -17,7 +17,7 @@ struct DialogueSetup {
     Out& console;  // a failed write to it is fatal
     Out& errors;
     const std::string_view* coordinates = nullptr;  // read instead of the named file
-    std::string* report = nullptr;  // receives the report file instead of creating it
+    std::string* report = nullptr;                  // receives the report file instead of creating it
 };
 
 // Returns the exit status: 0, or 2 after a fatal error (reported on errors).

@@ -168,8 +168,7 @@ const char* PdbSource::next_line()
         }
         any = true;
         const void* lf = std::memchr(data, '\n', avail);
-        std::size_t seg =
-            lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : avail;
+        std::size_t seg = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : avail;
         if (n < 80) std::memcpy(line_ + n, data, std::min<std::size_t>(seg, 80 - n));
         if (seg > 0) last = data[seg - 1];
         n += seg;

@@ -68,8 +68,8 @@ int32_t residue_number(const char* line)
 
 }  // namespace
 
-RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range,
-                       Out& diagnostics, AtomRecord& record)
+RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics,
+                       AtomRecord& record)
 {
     const char* line = source.next_line();
     if (!line) return RecordKind::end_of_data;

@@ -19,17 +19,17 @@ enum class RecordKind {
 };
 
 struct AtomRecord {
-    int32_t residue_number = 0;           // columns 23-29, rounded
-    Vec3 xyz = {0, 0, 0};                 // columns 31-38, 39-46, 47-54
-    std::array<char, 4> atom_name{};      // non-blank characters of 13-16, packed left
-    std::array<char, 4> residue_text{};   // non-blank characters of 17-22, at most 4
+    int32_t residue_number = 0;          // columns 23-29, rounded
+    Vec3 xyz = {0, 0, 0};                // columns 31-38, 39-46, 47-54
+    std::array<char, 4> atom_name{};     // non-blank characters of 13-16, packed left
+    std::array<char, 4> residue_text{};  // non-blank characters of 17-22, at most 4
 };
 
 // Reads the next line of the source. For an atom record sets the residue
 // number and, when it is in the range, the other items. A coordinate field
 // without a number reads 0.0 and writes two diagnostic lines; fields of
 // records outside the range are still checked, so the same lines appear.
-RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range,
-                       Out& diagnostics, AtomRecord& record);
+RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics,
+                       AtomRecord& record);
 
 }  // namespace phipsi

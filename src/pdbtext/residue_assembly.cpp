@@ -44,8 +44,7 @@ int32_t atom_name_code(const std::array<char, 4>& name)
     return code;
 }
 
-Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& range,
-                      Out& diagnostics)
+Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics)
 {
     Reading reading;
     std::vector<Residue>& rows = reading.table.rows;

@@ -30,8 +30,7 @@ struct Reading {
 // third main-chain atom (and once more at the end of the data). Diagnostic
 // lines (fields without a number, a full table, a fourth main-chain atom) go
 // to diagnostics.
-Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& range,
-                      Out& diagnostics);
+Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics);
 
 // Atom-name code: letters A..Z (either case) count 1..26, any other non-blank
 // character 27, code = code * 30 + value from left to right. N 14, CA 91, C 3.

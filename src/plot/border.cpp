@@ -9,6 +9,7 @@ namespace phipsi {
 namespace {
 constexpr int nseg = 17;
 
+// clang-format off
 // Segment end points (phi1, psi1, phi2, psi2), degrees.
 constexpr float pos[nseg][4] = {
     {-80, 77, -80, 18},     {-41, -21, -41, -79},   {-44, 180, -44, 94},  {-44, -170, -44, -180},
@@ -27,6 +28,7 @@ constexpr float ab[nseg][2] = {
     {-0.60714f, -74.28571f}, {0.47222f, 114.77778f}, {-0.7f, -163.0f}, {1.03448f, 87.62068f},
     {1.28571f, 28.71429f},
 };
+// clang-format on
 }  // namespace
 
 void border_columns(float lower, float upper, int32_t ncol, int32_t list[max_border], int32_t& count)

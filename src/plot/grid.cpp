@@ -73,9 +73,7 @@ void mark(char& cell, const Grid& g, const Residue& r)
 {
     if (cell == ' ') {
         const PlotChoices& c = g.choices;
-        cell = r.glycine ? c.glycine_symbol
-             : c.mode == SymbolMode::one_letter_code ? r.symbol
-                                                     : c.symbol;
+        cell = r.glycine ? c.glycine_symbol : c.mode == SymbolMode::one_letter_code ? r.symbol : c.symbol;
         return;
     }
     if (cell == ten_or_more) return;
@@ -126,8 +124,8 @@ struct Span {
 
 }  // namespace
 
-void draw_row(Out& out, const Grid& g, int64_t j, const std::vector<Residue>& rows,
-              const int32_t* index, int32_t n)
+void draw_row(Out& out, const Grid& g, int64_t j, const std::vector<Residue>& rows, const int32_t* index,
+              int32_t n)
 {
     Row r;
     char* c = r.cells;
@@ -189,7 +187,7 @@ void draw_rows(Out& out, const Grid& g, const ResidueTable& table, int64_t from,
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
         return a.first != b.first ? a.first < b.first : a.index < b.index;
     });
-    std::vector<int32_t> active(used);   // residues whose spans cover the current row, ascending
+    std::vector<int32_t> active(used);    // residues whose spans cover the current row, ascending
     std::vector<int64_t> ends(used + 1);  // last row of each active residue
     std::size_t next = 0;
     int32_t nactive = 0;

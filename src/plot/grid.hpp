@@ -39,8 +39,8 @@ void draw_grid(Out& out, const Grid& g, const ResidueTable& table, std::string_v
 void draw_rows(Out& out, const Grid& g, const ResidueTable& table, int64_t from, int64_t to);
 
 // Row j with the residues rows[index[0..n)] marked in it, in that order.
-void draw_row(Out& out, const Grid& g, int64_t j, const std::vector<Residue>& rows,
-              const int32_t* index, int32_t n);
+void draw_row(Out& out, const Grid& g, int64_t j, const std::vector<Residue>& rows, const int32_t* index,
+              int32_t n);
 
 // The rows first..last in which a residue is drawn (first > last: none): the
 // rows whose band holds its psi, when the residue is drawn at all.

@@ -13,11 +13,11 @@ enum class SymbolMode {
 
 struct PlotChoices {
     SymbolMode mode = SymbolMode::one_letter_code;
-    char symbol = '+';           // the single symbol
-    bool keep_glycine = false;   // glycines are drawn and judged
-    char glycine_symbol = 'G';   // how a glycine is drawn
-    int32_t columns = 124;       // even, 2..250
-    int64_t rows = 60;           // even, >= 2, no upper limit
+    char symbol = '+';          // the single symbol
+    bool keep_glycine = false;  // glycines are drawn and judged
+    char glycine_symbol = 'G';  // how a glycine is drawn
+    int32_t columns = 124;      // even, 2..250
+    int64_t rows = 60;          // even, >= 2, no upper limit
 };
 
 // Mode 2 is the single symbol; any other number the one-letter code.

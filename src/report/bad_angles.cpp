@@ -9,6 +9,7 @@
 
 namespace phipsi {
 
+// clang-format off
 bool allowed(float p, float s)
 {
     return (p < -50 && s > 100)                            // A
@@ -18,6 +19,7 @@ bool allowed(float p, float s)
         || (-120 <= p && p < -45 && -75 < s && s < -23)    // E
         || (p < -45 && s < -175);                          // F
 }
+// clang-format on
 
 namespace {
 

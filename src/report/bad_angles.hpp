@@ -10,8 +10,8 @@ namespace phipsi {
 bool allowed(float phi, float psi);
 
 enum class AngleLists {
-    listed,           // some residue has bad angles
-    no_bad_residue,   // none: the dialogue ends without its final pause
+    listed,          // some residue has bad angles
+    no_bad_residue,  // none: the dialogue ends without its final pause
 };
 
 // Writes the non-trans peptide list, then the bad-angle list (glycines

@@ -21,11 +21,11 @@ Title title_from(std::string_view text);
 std::string report_file_name(std::string_view coordinate_name);
 
 struct ReportChoices {
-    std::string output_name;             // named on the report's header line
-    std::optional<ResidueRange> range;   // see residue_range()
-    int32_t chain = 0;                   // reported only; 0: all chains
+    std::string output_name;            // named on the report's header line
+    std::optional<ResidueRange> range;  // see residue_range()
+    int32_t chain = 0;                  // reported only; 0: all chains
     Title title = title_from("");
-    bool table = false;                  // the list of all angles
+    bool table = false;  // the list of all angles
     PlotChoices plot;
 };
 

@@ -18,8 +18,8 @@ AngleLists write_plot_and_lists(Out& out, const ReportChoices& choices, const Re
     return write_angle_lists(out, table, choices.plot.keep_glycine);
 }
 
-ReportResult write_report(const ReportChoices& choices, PdbSource& source, Out& report,
-                          Out& diagnostics, std::time_t now)
+ReportResult write_report(const ReportChoices& choices, PdbSource& source, Out& report, Out& diagnostics,
+                          std::time_t now)
 {
     Reading reading = read_residues(source, choices.range, diagnostics);
     ReportResult result;

@@ -13,8 +13,8 @@
 namespace phipsi {
 
 enum class ReportStatus {
-    written,                 // the whole report (with or without the bad-angle list)
-    stopped_before_report,   // a fourth main-chain atom: nothing written to the report
+    written,                // the whole report (with or without the bad-angle list)
+    stopped_before_report,  // a fourth main-chain atom: nothing written to the report
 };
 
 struct ReportResult {
@@ -28,8 +28,8 @@ struct ReportResult {
 // its console while reading (field diagnostics, a full table, a fourth
 // main-chain atom, the read summary) goes to diagnostics. A failed write
 // throws FatalError when the Out was made so.
-ReportResult write_report(const ReportChoices& choices, PdbSource& source, Out& report,
-                          Out& diagnostics, std::time_t now = std::time(nullptr));
+ReportResult write_report(const ReportChoices& choices, PdbSource& source, Out& report, Out& diagnostics,
+                          std::time_t now = std::time(nullptr));
 
 // The part after the angle table: plot, summary and lists.
 AngleLists write_plot_and_lists(Out& out, const ReportChoices& choices, const ResidueTable& table);

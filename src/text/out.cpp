@@ -16,8 +16,7 @@ Out::Out() : buf_(new char[buffer_size]) {}
 Out::Out(std::string& text) : text_(&text), buf_(new char[buffer_size]) {}
 
 Out::Out(int fd, std::string what, std::string name, bool fatal)
-    : fd_(fd), what_(std::move(what)), name_(std::move(name)), fatal_(fatal),
-      buf_(new char[buffer_size])
+    : fd_(fd), what_(std::move(what)), name_(std::move(name)), fatal_(fatal), buf_(new char[buffer_size])
 {
 }
 

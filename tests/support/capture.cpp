@@ -31,12 +31,11 @@ Result run_on_files(std::string_view answers)
     return r;
 }
 
-std::string atom_line(const char* name, const char* resname, char chain, int resno, float x,
-                      float y, float z)
+std::string atom_line(const char* name, const char* resname, char chain, int resno, float x, float y, float z)
 {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "ATOM  %5d %-4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00", 1,
-                  name, resname, chain, resno, x, y, z);
+    std::snprintf(buf, sizeof buf, "ATOM  %5d %-4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00", 1, name,
+                  resname, chain, resno, x, y, z);
     std::string s(buf);
     s.resize(80, ' ');
     return s + "\n";

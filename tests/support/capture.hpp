@@ -21,7 +21,7 @@ Result run_in_memory(std::string_view answers, std::string_view pdb);
 Result run_on_files(std::string_view answers);
 
 // A standard ATOM record (80 columns) for the given items.
-std::string atom_line(const char* name, const char* resname, char chain, int resno, float x,
-                      float y, float z);
+std::string atom_line(const char* name, const char* resname, char chain, int resno, float x, float y,
+                      float z);
 
 }  // namespace phipsi::test

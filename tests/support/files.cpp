@@ -13,10 +13,7 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
-std::string data_file(const std::string& name)
-{
-    return read_file(std::string(TEST_DATA_DIR) + "/" + name);
-}
+std::string data_file(const std::string& name) { return read_file(std::string(TEST_DATA_DIR) + "/" + name); }
 
 std::string mask_date(std::string text)
 {
