@@ -28,7 +28,7 @@ records() { awk '/^(ATOM|HETATM)/ { on = 1 } on' "$1" | head -c 12000; }
 # file (with and without a residue range) for the reader; each file with
 # the answers of the end-to-end cases and with a few answer sets for a run.
 seed_scan_numbers() {
-    local out=$work/seed-scan-numbers f n=0
+    local out=$work/seed-scan_numbers f n=0
     [ -d "$out" ] && return; mkdir -p "$out"
     for f in "$data"/*.pdb; do
         grep -E '^(ATOM|HETATM)' "$f" | head -n 8 | while IFS= read -r line; do
