@@ -1,4 +1,9 @@
+#include "cli/command_line.hpp"
 #include "driver/driver.hpp"
 
-// The program takes no command-line arguments and ignores any that are given.
-int main() { return phipsi::run(phipsi::Setup{}); }
+// Without arguments the program is the dialogue; with them, the command line.
+int main(int argc, char** argv)
+{
+    if (argc > 1) return phipsi::cli::run_command_line(argc, argv);
+    return phipsi::run(phipsi::Setup{});
+}
