@@ -72,14 +72,18 @@ void add_letter(std::string& letters, char altloc)
     if (altloc != '\0' && letters.find(altloc) == std::string::npos) letters += altloc;
 }
 
-// Conformer letters a residue's rows are made for: those of its own atoms and
-// those of the neighbours' atoms across each peptide bond (the C before, the N
-// after), so that a conformer of a neighbour gets its own phi or psi here.
+// Conformer letters a residue's rows are made for: those of the atoms its
+// angles are made of (its own N, CA and C, the C before and the N after across
+// each peptide bond). A residue whose conformers differ only in the side chain
+// has one row, as MolProbity lists it.
 std::string conformer_letters(const Position* prev, Position pos, const Position* next)
 {
     std::string letters;
     for (const gemmi::Residue& r : pos)
-        for (const gemmi::Atom& a : r.atoms) add_letter(letters, a.altloc);
+        for (const gemmi::Atom& a : r.atoms)
+            if ((a.name == N && a.element == gemmi::El::N) ||
+                ((a.name == CA || a.name == C) && a.element == gemmi::El::C))
+                add_letter(letters, a.altloc);
     auto from_neighbour = [&](const Position& other, const std::string& name, gemmi::El el,
                               const std::string& own_name, gemmi::El own_el) {
         for (const gemmi::Residue& r : other)

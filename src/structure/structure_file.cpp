@@ -95,6 +95,27 @@ std::string_view first_content_line(std::string_view head, bool skip_hash_commen
     return {};
 }
 
+// gemmi reads an _atom_site table that lacks a column it needs as no atoms
+// at all; that is a broken file, not an empty one.
+void check_atom_site(const gemmi::cif::Block& block)
+{
+    static const char* const needed[] = {"id",        "type_symbol", "label_alt_id", "label_asym_id",
+                                         "Cartn_x",   "Cartn_y",     "Cartn_z",      "occupancy",
+                                         "B_iso_or_equiv", "auth_seq_id"};
+    bool any = false;
+    for (const gemmi::cif::Item& item : block.items) {
+        if (item.type == gemmi::cif::ItemType::Pair && gemmi::istarts_with(item.pair[0], "_atom_site."))
+            any = true;
+        if (item.type == gemmi::cif::ItemType::Loop && !item.loop.tags.empty() &&
+            gemmi::istarts_with(item.loop.tags[0], "_atom_site."))
+            any = true;
+    }
+    if (!any) return;
+    for (const char* tag : needed)
+        if (!block.has_tag(std::string("_atom_site.") + tag))
+            throw ReadError(std::string("PDBx/mmCIF: _atom_site has no ") + tag + " column");
+}
+
 }  // namespace
 
 CoordinateFormat sniff_format(std::string_view head)
@@ -131,6 +152,7 @@ gemmi::Structure read_structure_file(const std::string& path)
             doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
         }
         if (doc.blocks.empty()) throw ReadError("PDBx/mmCIF without a data block");
+        check_atom_site(doc.blocks[0]);
         return gemmi::make_structure_from_block(doc.blocks[0]);
     } catch (const ReadError&) {
         throw;
@@ -138,6 +160,14 @@ gemmi::Structure read_structure_file(const std::string& path)
         throw ReadError("out of memory");
     } catch (const std::exception& e) {
         std::string what = e.what();
+        // The mmCIF parser starts with "NAME:LINE:COLUMN: "; the caller names the file.
+        if (what.compare(0, name.size() + 1, name + ":") == 0) {
+            const std::size_t line_end = what.find(':', name.size() + 1);
+            const std::size_t col_end = line_end == std::string::npos ? line_end : what.find(':', line_end + 1);
+            if (col_end != std::string::npos)
+                what = "line " + what.substr(name.size() + 1, line_end - name.size() - 1) + ", column " +
+                       what.substr(line_end + 1, col_end - line_end - 1) + ":" + what.substr(col_end + 1);
+        }
         // Keep the report to one line: gemmi may quote the offending line.
         for (char& c : what)
             if (c == '\n' || c == '\r') c = ' ';
