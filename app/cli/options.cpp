@@ -68,7 +68,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.footer(examples);
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.set_version_flag("--version", std::string(version_text));
-    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)");
+    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")->type_name("");
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");

@@ -220,12 +220,29 @@ TEST(CommandLine, ClosedPipeEndsQuietly)
 TEST(CommandLine, GnuParallelRecipe)
 {
     const std::string files = joined(good);
-    ShellRun parts = shell("cd " + quoted(data) + " && parallel --will-cite -S : -k -j 2 " + exe +
-                           " --no-header -q {} ::: " + files);
+    ShellRun parts = shell("cd " + quoted(data) + " && parallel --will-cite -S : -k -N 2 -j 2 " + exe +
+                           " --no-header -q -j 1 {} ::: " + files);
     ShellRun whole = shell(run_in(data, "--no-header " + files));
     EXPECT_EQ(parts.status, 0) << parts.err;
     EXPECT_EQ(parts.out, whole.out);
     EXPECT_GT(count_lines(whole.out), 500u);
+}
+
+// The README's first example is a real run of the bundled sample.
+TEST(CommandLine, ReadmeExampleIsARealRun)
+{
+    const std::string root = data + "../../";
+    const std::string readme = test::read_file(root + "README.md");
+    const std::size_t marker = readme.find("<!-- command line: 1hpv chain B -->");
+    ASSERT_NE(marker, std::string::npos);
+    const std::string sh = "```sh\nbuild/phipsiplot ", text = "```text\n";
+    const std::size_t cmd = readme.find(sh, marker) + sh.size();
+    const std::string args = readme.substr(cmd, readme.find('\n', cmd) - cmd);
+    const std::size_t block = readme.find(text, cmd) + text.size();
+    const std::string expected = readme.substr(block, readme.find("```\n", block) - block);
+    ShellRun r = shell(run_in(root, args));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
 }
 
 }  // namespace
