@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/even_odd.hpp"
+
 namespace phipsi::figure {
 namespace {
 
@@ -31,17 +33,7 @@ double signed_area(const Ring& r)
     return twice / 2;
 }
 
-// Even-odd rule over all rings, the way the figure fills them.
-bool filled(const std::vector<Ring>& rings, Point p)
-{
-    bool inside = false;
-    for (const Ring& r : rings)
-        for (std::size_t k = 0, m = r.size() - 1; k < r.size(); m = k++)
-            if ((r[k].y > p.y) != (r[m].y > p.y) &&
-                p.x < (r[m].x - r[k].x) * (p.y - r[k].y) / (r[m].y - r[k].y) + r[k].x)
-                inside = !inside;
-    return inside;
-}
+bool filled(const std::vector<Ring>& rings, Point p) { return test::even_odd_inside(rings, p); }
 
 TEST(Contour, SinglePeakIsADiamondAroundIt)
 {
