@@ -20,6 +20,9 @@ constexpr const char* examples = R"(Formats:
           undefined
   csv     the same columns, comma-separated (RFC 4180 quoting)
   jsonl   one JSON object per row, the same keys; null where undefined
+  report  the report file the dialogue writes, byte for byte, its answers
+          given by --range, --chain-number, --title, --table, --symbol,
+          --keep-glycine, --glycine-symbol, --columns and --rows; one PDB file
 
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
@@ -29,10 +32,12 @@ Examples:
   phipsiplot data/1hpv.pdb
   phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
   phipsiplot --model 2 --format jsonl 2k9q.cif.gz
+  phipsiplot --format report --table --columns 80 -o 1hpv.txt data/1hpv.pdb
   find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --files-from list -o all.tsv
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
-the output could not be written, or an option was wrong.)";
+the output could not be written, or an option was wrong; 1 when --format
+report stops before the report (too many main-chain atoms in one residue).)";
 
 bool parse_int(std::string_view text, int& value)
 {
@@ -56,6 +61,45 @@ std::string parse_range(const std::string& text, Selection& selection)
     return {};
 }
 
+// A one-character option value.
+CLI::Validator one_character()
+{
+    return CLI::Validator(
+        [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
+        "C");
+}
+
+// The options of --format report become the answers the dialogue would have
+// been given, through the dialogue's own rules.
+std::string report_choices(const CLI::App& app, const Options& o, const std::string& title, const std::string& symbol,
+                           const std::string& glycine_symbol, long long columns, long long rows, ReportChoices& c)
+{
+    const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
+                                 "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
+    if (o.format != "report") {
+        for (const char* name : report_only)
+            if (app.count(name) > 0) return std::string(name) + " applies only to --format report";
+        return {};
+    }
+    if (o.files.size() + (o.files_from.empty() ? 0 : 1) != 1 || !o.files_from.empty())
+        return "--format report reads exactly one file";
+    if (o.selection.model || !o.selection.chains.empty())
+        return "--format report reads every model and chain; --model and --chain do not apply";
+    if (o.selection.first.has_value() != o.selection.last.has_value())
+        return "--format report needs both ends of --range FIRST:LAST";
+    if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
+    c.output_name = o.output.empty() ? "-" : o.output;
+    c.title = title_from(title);
+    if (!symbol.empty()) {
+        c.plot.mode = SymbolMode::single_symbol;
+        c.plot.symbol = symbol_answer(symbol[0], c.plot.symbol);
+    }
+    if (!glycine_symbol.empty()) c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
+    c.plot.columns = plot_columns(columns);
+    c.plot.rows = plot_rows(rows, c.plot.columns);
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -63,6 +107,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     Options o;
     int model = 0;
     std::string range;
+    std::string title, symbol, glycine_symbol;
+    long long columns = 0, rows = 0;
 
     CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures.", "phipsiplot"};
     app.footer(examples);
@@ -72,9 +118,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: tsv, csv or jsonl (default tsv)")
+    app.add_option("--format", o.format, "Output format: tsv, csv, jsonl or report (default tsv)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
+        ->check(CLI::IsMember({"tsv", "csv", "jsonl", "report"}));
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
                           ->type_name("N");
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
@@ -87,6 +133,33 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+
+    const std::string report = "Report (--format report)";
+    app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
+        ->type_name("N")
+        ->group(report);
+    app.add_option("--title", title, "Title line of the plot (80 characters at most are kept)")
+        ->type_name("TEXT")
+        ->group(report);
+    app.add_flag("--table", o.report.table, "Add the table of phi and psi of every residue")->group(report);
+    app.add_option("--symbol", symbol, "Draw every residue as C instead of its one-letter code")
+        ->type_name("C")
+        ->check(one_character())
+        ->group(report);
+    auto* keep = app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")
+                     ->group(report);
+    app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
+        ->type_name("C")
+        ->check(one_character())
+        ->needs(keep)
+        ->needs("--symbol")
+        ->group(report);
+    app.add_option("--columns", columns, "Plot columns: raised to even, at most 250 (default 124)")
+        ->type_name("N")
+        ->group(report);
+    app.add_option("--rows", rows, "Plot rows: 20 or less gives columns / 2.1 (default)")
+        ->type_name("N")
+        ->group(report);
 
     auto usage_error = [&](const std::string& message) {
         err << "phipsiplot: " << message << '\n'
@@ -109,6 +182,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         if (std::string problem = parse_range(range, o.selection); !problem.empty())
             return usage_error("--range: " + problem);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
+        !problem.empty())
+        return usage_error(problem);
     return {std::move(o), 0};
 }
 
