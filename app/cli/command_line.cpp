@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "cli/figure_output.hpp"
 #include "cli/file_list.hpp"
 #include "cli/options.hpp"
 #include "cli/ordered_pool.hpp"
@@ -34,14 +35,15 @@ TableFormat table_format(const std::string& name)
     return TableFormat::tsv;
 }
 
-ItemResult process(const std::string& path, const Selection& selection, const TableWriter& writer)
+ItemResult process(const std::string& path, const Options& o, const TableWriter& writer)
 {
     ItemResult out;
     try {
-        BackboneFile file = read_backbone(path, selection);
+        BackboneFile file = read_backbone(path, o.selection);
         out.error = std::move(file.error);
         out.note = std::move(file.note);
         for (const BackboneRow& row : file.rows) writer.row(out.text, path, row);
+        if (out.error.empty()) out.error = write_figure(o, path, file.rows);
     } catch (const std::exception& e) {
         out = ItemResult{};
         out.error = e.what();
@@ -66,7 +68,20 @@ int run_command_line(int argc, const char* const* argv)
     // A reader that went away (| head) ends the run quietly: write() reports
     // EPIPE instead of the signal killing us mid-line.
     std::signal(SIGPIPE, SIG_IGN);
-    if (o.format == "report") return run_report(o, std::cerr);
+    if (std::string problem = figure_problem(o); !problem.empty()) {
+        std::cerr << "phipsiplot: " << problem << '\n';
+        return 2;
+    }
+    if (o.format == "report") {
+        const int status = run_report(o, std::cerr);
+        if (figure_path(o, o.files[0]).empty() || status != 0) return status;
+        const BackboneFile file = read_backbone(o.files[0], o.selection);
+        const std::string problem =
+            file.error.empty() ? write_figure(o, o.files[0], file.rows) : o.files[0] + ": " + file.error;
+        if (problem.empty()) return 0;
+        std::cerr << "phipsiplot: " << problem << '\n';
+        return 2;
+    }
     OutputSink sink(o.output);
     if (!sink.error().empty()) {
         std::cerr << "phipsiplot: " << sink.error() << '\n';
@@ -99,7 +114,7 @@ int run_command_line(int argc, const char* const* argv)
     const unsigned jobs = o.jobs ? o.jobs : available_cpus();
     run_in_order(
         o.files.size(), jobs,
-        [&](std::size_t i) { return process(o.files[i], o.selection, writer); },
+        [&](std::size_t i) { return process(o.files[i], o, writer); },
         [&](std::size_t i, ItemResult& r) {
             if (!r.error.empty() || !r.note.empty()) {
                 progress.clear();

@@ -161,6 +161,21 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("N")
         ->group(report);
 
+    const std::string figures = "Figures";
+    auto* svg = app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+                    ->type_name("FILE")
+                    ->group(figures);
+    app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+        ->type_name("DIR")
+        ->excludes(svg)
+        ->group(figures);
+    std::string rama_class;
+    app.add_option("--class", rama_class,
+                   "Draw the panel of one residue class: General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val, "
+                   "or all (default)")
+        ->type_name("NAME")
+        ->group(figures);
+
     auto usage_error = [&](const std::string& message) {
         err << "phipsiplot: " << message << '\n'
             << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
@@ -182,6 +197,12 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         if (std::string problem = parse_range(range, o.selection); !problem.empty())
             return usage_error("--range: " + problem);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
+        return usage_error("--svg draws one input; --svg-dir draws several");
+    if (!rama_class.empty() && rama_class != "all") {
+        o.figure_class = rama_class_named(rama_class);
+        if (!o.figure_class) return usage_error("--class: no residue class named " + rama_class);
+    }
     if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
         !problem.empty())
         return usage_error(problem);

@@ -7,6 +7,7 @@
 
 #include "report/report_choices.hpp"
 #include "structure/selection.hpp"
+#include "validation/rama_class.hpp"
 
 namespace phipsi::cli {
 
@@ -21,6 +22,9 @@ struct Options {
     bool no_header = false;
     // --format report: the dialogue's report file, its answers given as options.
     ReportChoices report;
+    // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
+    std::string svg, svg_dir;
+    std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or
