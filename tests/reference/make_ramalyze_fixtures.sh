@@ -10,8 +10,7 @@ set -eu
 out=tests/data/ramalyze
 mkdir -p "$out"
 : > "$out/UNREAD"
-phenix.ramalyze --version 2>/dev/null | head -1 > "$out/VERSION" || true
-dpkg-query -W python3-cctbx >> "$out/VERSION"
+dpkg-query -W python3-cctbx > "$out/VERSION"
 for entry in tests/data/*.pdb tests/data/structures/*.pdb tests/data/structures/*.cif \
              tests/data/structures/*.gz tests/data/ramalyze_cases/*; do
     name=$(basename "$entry")
