@@ -1,4 +1,10 @@
-#include "driver/driver.hpp"
+#include "dialogue/run_dialogue.hpp"
 
-// The program takes no command-line arguments and ignores any that are given.
-int main() { return phipsi::run(phipsi::Setup{}); }
+int main(int argc, char** argv)
+{
+    if (argc == 1) return phipsi::run_dialogue_on_standard_streams();
+    // The command line front end takes the arguments here; until it does,
+    // they are ignored as they always were.
+    (void)argv;
+    return phipsi::run_dialogue_on_standard_streams();
+}
