@@ -35,7 +35,7 @@ struct SelectedAtom {
 };
 
 // All residues of a chain at one position (number and insertion code).
-struct Position {
+struct ResidueSite {
     const gemmi::Residue* first;
     std::vector<SelectedAtom> atoms;
 };
@@ -43,7 +43,7 @@ struct Position {
 // A residue as one conformer sees it: the atoms without an altloc and those
 // of the conformer's.
 struct ConformerResidue {
-    const Position* position = nullptr;
+    const ResidueSite* site = nullptr;
     const std::string* resname = nullptr;
     const gemmi::Atom* n = nullptr;
     const gemmi::Atom* ca = nullptr;
@@ -53,24 +53,24 @@ struct ConformerResidue {
     bool n_in_conformer = false;  // has an N atom of it
 };
 
-std::vector<Position> positions_of(const gemmi::Chain& chain) {
-    std::vector<Position> positions;
+std::vector<ResidueSite> sites_of(const gemmi::Chain& chain) {
+    std::vector<ResidueSite> sites;
     for (const gemmi::Residue& residue : chain.residues) {
-        const bool same = !positions.empty() && positions.back().first->seqid.num == residue.seqid.num &&
-                          positions.back().first->seqid.icode == residue.seqid.icode;
-        if (!same) positions.push_back({&residue, {}});
+        const bool same = !sites.empty() && sites.back().first->seqid.num == residue.seqid.num &&
+                          sites.back().first->seqid.icode == residue.seqid.icode;
+        if (!same) sites.push_back({&residue, {}});
         for (const gemmi::Atom& atom : residue.atoms)
-            if (is_looked_at(atom.name)) positions.back().atoms.push_back({&residue, &atom});
+            if (is_looked_at(atom.name)) sites.back().atoms.push_back({&residue, &atom});
     }
-    std::erase_if(positions, [](const Position& p) { return p.atoms.empty(); });
-    return positions;
+    std::erase_if(sites, [](const ResidueSite& p) { return p.atoms.empty(); });
+    return sites;
 }
 
 // The altlocs of a chain in order of first appearance; one blank conformer
 // when it has none.
-std::vector<char> conformers_of(const std::vector<Position>& positions) {
+std::vector<char> conformers_of(const std::vector<ResidueSite>& sites) {
     std::vector<char> altlocs;
-    for (const Position& p : positions)
+    for (const ResidueSite& p : sites)
         for (const SelectedAtom& a : p.atoms)
             if (a.atom->altloc != '\0' && std::find(altlocs.begin(), altlocs.end(), a.atom->altloc) == altlocs.end())
                 altlocs.push_back(a.atom->altloc);
@@ -78,9 +78,9 @@ std::vector<char> conformers_of(const std::vector<Position>& positions) {
     return altlocs;
 }
 
-std::optional<ConformerResidue> in_conformer(const Position& p, char altloc) {
+std::optional<ConformerResidue> in_conformer(const ResidueSite& p, char altloc) {
     ConformerResidue r;
-    r.position = &p;
+    r.site = &p;
     const std::string* blank_name = nullptr;
     // Shared atoms first: a name is looked up in them before the conformer's.
     for (const bool shared : {true, false}) {
@@ -181,10 +181,10 @@ public:
     Walker(RamalyzeSelection& out, std::vector<Found>& found, bool pdb) : out_(out), found_(found), pdb_(pdb) {}
 
     void chain(const ModelId& model, const gemmi::Chain& chain) {
-        const std::vector<Position> positions = positions_of(chain);
-        for (const char altloc : conformers_of(positions)) {
+        const std::vector<ResidueSite> sites = sites_of(chain);
+        for (const char altloc : conformers_of(sites)) {
             std::vector<ConformerResidue> window;
-            for (const Position& p : positions) {
+            for (const ResidueSite& p : sites) {
                 std::optional<ConformerResidue> r = in_conformer(p, altloc);
                 if (!r || !is_standard_amino_acid(*r->resname)) continue;
                 window.push_back(*r);
@@ -222,7 +222,7 @@ private:
 
         char label = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
         if (model.altloc_column) label = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
-        const gemmi::Residue& residue = *self.position->first;
+        const gemmi::Residue& residue = *self.site->first;
         RamalyzeResidue result;
         result.chain = chain;
         result.resseq = resseq_text(residue.seqid.num.value, pdb_);
