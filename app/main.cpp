@@ -1,10 +1,9 @@
+#include "cli/command_line.hpp"
 #include "dialogue/run_dialogue.hpp"
 
+// Without arguments the program is the dialogue; with them, the command line.
 int main(int argc, char** argv)
 {
-    if (argc == 1) return phipsi::run_dialogue_on_standard_streams();
-    // The command line front end takes the arguments here; until it does,
-    // they are ignored as they always were.
-    (void)argv;
+    if (argc > 1) return phipsi::cli::run_command_line(argc, argv);
     return phipsi::run_dialogue_on_standard_streams();
 }

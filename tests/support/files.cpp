@@ -13,6 +13,11 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 std::string data_file(const std::string& name) { return read_file(std::string(TEST_DATA_DIR) + "/" + name); }
 
 std::string mask_date(std::string text)

@@ -8,6 +8,9 @@ namespace phipsi::test {
 // The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
 
+// Writes bytes to a file, replacing it.
+void write_file(const std::string& path, const std::string& bytes);
+
 // The text of a file in tests/data.
 std::string data_file(const std::string& name);
 

@@ -1,0 +1,115 @@
+#include "cli/options.hpp"
+
+#include <charconv>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/version.hpp"
+
+namespace phipsi::cli {
+
+namespace {
+
+constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
+
+constexpr const char* examples = R"(Formats:
+  tsv     tab-separated, one header line, then one row per residue (per
+          conformer, per model): file model chain resseq icode altloc resname
+          phi psi omega; angles in degrees with 3 decimals, empty where
+          undefined
+  csv     the same columns, comma-separated (RFC 4180 quoting)
+  jsonl   one JSON object per row, the same keys; null where undefined
+
+Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
+content; - reads standard input. Without arguments phipsiplot asks its
+questions and draws the plot.
+
+Examples:
+  phipsiplot data/1hpv.pdb
+  phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
+  phipsiplot --model 2 --format jsonl 2k9q.cif.gz
+  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --files-from list -o all.tsv
+
+Exit status: 0 when every file was read, 2 when a file could not be read,
+the output could not be written, or an option was wrong.)";
+
+bool parse_int(std::string_view text, int& value)
+{
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+// FIRST:LAST, either side may be left empty for "from the start" / "to the end".
+std::string parse_range(const std::string& text, Selection& selection)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return "expected FIRST:LAST, got " + text;
+    int first = 0, last = 0;
+    const std::string_view a = std::string_view(text).substr(0, colon);
+    const std::string_view b = std::string_view(text).substr(colon + 1);
+    if (!a.empty() && !parse_int(a, first)) return "FIRST is not a whole number: " + text;
+    if (!b.empty() && !parse_int(b, last)) return "LAST is not a whole number: " + text;
+    if (!a.empty() && !b.empty() && first > last) return "FIRST is after LAST: " + text;
+    if (!a.empty()) selection.first = first;
+    if (!b.empty()) selection.last = last;
+    return {};
+}
+
+}  // namespace
+
+Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Options o;
+    int model = 0;
+    std::string range;
+
+    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures.", "phipsiplot"};
+    app.footer(examples);
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.set_version_flag("--version", std::string(version_text));
+    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")->type_name("");
+    app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
+        ->type_name("LIST");
+    app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
+    app.add_option("--format", o.format, "Output format: tsv, csv or jsonl (default tsv)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
+    auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
+                          ->type_name("N");
+    app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
+        ->type_name("IDS")
+        ->delimiter(',');
+    app.add_option("--range", range, "Only residues numbered FIRST to LAST (either may be omitted)")
+        ->type_name("FIRST:LAST");
+    app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u));
+    app.add_flag("-q,--quiet", o.quiet, "No progress line");
+    app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+
+    auto usage_error = [&](const std::string& message) {
+        err << "phipsiplot: " << message << '\n'
+            << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
+        return Parsed{std::nullopt, 2};
+    };
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion&) {
+        out << version_text << '\n';
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    if (*model_opt) o.selection.model = model;
+    if (!range.empty() || app.count("--range") > 0)
+        if (std::string problem = parse_range(range, o.selection); !problem.empty())
+            return usage_error("--range: " + problem);
+    if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    return {std::move(o), 0};
+}
+
+}  // namespace phipsi::cli

@@ -1,0 +1,32 @@
+// Everything the command line can ask for, filled by one parser.
+#pragma once
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "structure/selection.hpp"
+
+namespace phipsi::cli {
+
+struct Options {
+    std::vector<std::string> files;  // in argument order
+    std::string files_from;          // a list of paths, one a line
+    std::string output;              // empty: standard output
+    std::string format = "tsv";
+    Selection selection;
+    unsigned jobs = 0;  // 0: the CPUs available
+    bool quiet = false;
+    bool no_header = false;
+};
+
+// The options, or the exit status when the run ends here: 0 after --help or
+// --version (written to out), 2 after a usage error (written to err).
+struct Parsed {
+    std::optional<Options> options;
+    int status = 0;
+};
+
+Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace phipsi::cli
