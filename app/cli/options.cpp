@@ -6,6 +6,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/version.hpp"
+#include "formats/terminal_plot.hpp"
+#include "validation/attribution.hpp"
+#include "validation/rama_class.hpp"
 
 namespace phipsi::cli {
 
@@ -14,12 +17,23 @@ namespace {
 constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
 
 constexpr const char* examples = R"(Formats:
-  tsv     tab-separated, one header line, then one row per residue (per
-          conformer, per model): file model chain resseq icode altloc resname
-          phi psi omega; angles in degrees with 3 decimals, empty where
-          undefined
-  csv     the same columns, comma-separated (RFC 4180 quoting)
-  jsonl   one JSON object per row, the same keys; null where undefined
+  plot      (default) a Ramachandran plot for the terminal: the favoured
+            (':') and allowed ('.') regions of one class (--class), the
+            residues on top ('o', outliers 'X'), then the Favored, Allowed
+            and OUTLIER counts with their goals, the outliers, and the cis
+            and twisted peptides
+  ramalyze  the text phenix.ramalyze prints, line for line
+  tsv       tab-separated, one header line, then one row per residue (per
+            conformer, per model): file model chain resseq icode altloc
+            resname phi psi omega class score evaluation peptide; angles in
+            degrees with 3 decimals, score in percent with 2, empty where
+            undefined
+  csv       the same columns, comma-separated (RFC 4180 quoting)
+  jsonl     one JSON object per row, the same keys; null where undefined
+
+Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
+or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
+not set), always or never.
 
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
@@ -27,9 +41,11 @@ questions and draws the plot.
 
 Examples:
   phipsiplot data/1hpv.pdb
+  phipsiplot --class all --color never data/1hpv.pdb
+  phipsiplot --format ramalyze data/1hpv.pdb
   phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
   phipsiplot --model 2 --format jsonl 2k9q.cif.gz
-  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --files-from list -o all.tsv
+  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
 the output could not be written, or an option was wrong.)";
@@ -64,7 +80,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     int model = 0;
     std::string range;
 
-    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures.", "phipsiplot"};
+    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
+                 "reference distributions (Favored, Allowed, OUTLIER).",
+                 "phipsiplot"};
     app.footer(examples);
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.set_version_flag("--version", std::string(version_text));
@@ -72,9 +90,22 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: tsv, csv or jsonl (default tsv)")
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv or jsonl (default plot)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"tsv", "csv", "jsonl"}));
+        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl"}));
+    app.add_option("--class", o.rama_class, "The class the plot shows, or all (default General)")
+        ->type_name("NAME")
+        ->check([](const std::string& name) {
+            return name == "all" || rama_class_named(name) ? std::string()
+                                                           : "not a class: " + name + " (General, Glycine, trans-Pro, "
+                                                                                      "cis-Pro, pre-Pro, Ile/Val, all)";
+        });
+    app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    app.add_option("--columns", o.columns, "Width of the plot in characters (default 80)")
+        ->type_name("N")
+        ->check(CLI::Range(plot_columns_minimum, 1000));
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
                           ->type_name("N");
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
@@ -99,7 +130,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        out << version_text << '\n';
+        out << version_text << "\n\n" << top8000_attribution;
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());

@@ -2,9 +2,9 @@
 // class, score, evaluation, peptide.
 #pragma once
 #include <array>
-#include <string>
 #include <string_view>
 
+#include "formats/cell.hpp"
 #include "structure/backbone_row.hpp"
 
 namespace phipsi {
@@ -12,11 +12,11 @@ namespace phipsi {
 inline constexpr std::array<std::string_view, 4> validation_column_names{"class", "score", "evaluation",
                                                                          "peptide"};
 
-// The texts of the four columns for one row: class name ("General",
-// "trans-Pro", ...), score in percent with two decimals, "Favored" /
-// "Allowed" / "OUTLIER", and "trans" / "cis" / "twisted". A text is empty
+// The four cells of one row: class name ("General", "trans-Pro", ...), score
+// in percent with two decimals (a number), "Favored" / "Allowed" /
+// "OUTLIER", and "trans" / "cis" / "twisted". A cell is empty (null in JSON)
 // where it is undefined: the first three when phi or psi is, the peptide
-// when omega is. In JSON the score is a number and an empty text is null.
-std::array<std::string, 4> validation_columns(const BackboneRow& row);
+// when omega is. The texts are constants: the cells outlive any row.
+std::array<Cell, 4> validation_cells(const BackboneRow& row);
 
 }  // namespace phipsi

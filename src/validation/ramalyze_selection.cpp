@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string_view>
 #include <unordered_set>
@@ -178,7 +179,8 @@ struct Found {
 
 class Walker {
 public:
-    Walker(RamalyzeSelection& out, std::vector<Found>& found, bool pdb) : out_(out), found_(found), pdb_(pdb) {}
+    Walker(RamalyzeSelection& out, std::vector<Found>& found, bool pdb, const Selection& wanted)
+        : out_(out), found_(found), pdb_(pdb), wanted_(wanted) {}
 
     void chain(const ModelId& model, const gemmi::Chain& chain) {
         const std::vector<ResidueSite> sites = sites_of(chain);
@@ -223,6 +225,7 @@ private:
         char label = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
         if (model.altloc_column) label = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
         const gemmi::Residue& residue = *self.site->first;
+        if (!wanted_.wants_residue(residue.seqid.num.value)) return;
         RamalyzeResidue result;
         result.chain = chain;
         result.resseq = resseq_text(residue.seqid.num.value, pdb_);
@@ -252,19 +255,23 @@ private:
     RamalyzeSelection& out_;
     std::vector<Found>& found_;
     bool pdb_;
+    const Selection& wanted_;
     std::unordered_set<std::string> counted_;
     std::unordered_set<std::string> listed_;
 };
 
 }  // namespace
 
-RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::optional<bool> pdb_model_records) {
+RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
+                                     const Selection& wanted) {
     RamalyzeSelection out;
     std::vector<Found> found;
-    Walker walker(out, found, structure.input_format == gemmi::CoorFormat::Pdb);
+    Walker walker(out, found, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
     for (const gemmi::Model& model : structure.models) {
+        if (!wanted.wants_model(std::atoi(model.name.c_str()))) continue;
         const ModelId id = model_id(structure, model, pdb_model_records.value_or(structure.models.size() > 1));
-        for (const gemmi::Chain& chain : model.chains) walker.chain(id, chain);
+        for (const gemmi::Chain& chain : model.chains)
+            if (wanted.wants_chain(chain.name)) walker.chain(id, chain);
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         const auto key = [](const Found& f) {

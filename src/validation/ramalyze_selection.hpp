@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "structure/selection.hpp"
 #include "validation/rama_validation.hpp"
 
 namespace gemmi {
@@ -52,7 +53,10 @@ struct RamalyzeSelection {
 
 // `pdb_model_records`: whether a PDB file has MODEL records, which gemmi does
 // not tell; phenix names models only then. Unknown: when it has several models.
+// `wanted`: the models and chains walked, and the residue numbers listed and
+// counted (their neighbours outside the range still give their angles).
 RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure,
-                                     std::optional<bool> pdb_model_records = std::nullopt);
+                                     std::optional<bool> pdb_model_records = std::nullopt,
+                                     const Selection& wanted = {});
 
 }  // namespace phipsi
