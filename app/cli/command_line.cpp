@@ -14,6 +14,7 @@
 #include "cli/ordered_pool.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
+#include "cli/report_run.hpp"
 #include "formats/color_mode.hpp"
 #include "formats/ramalyze_text.hpp"
 #include "formats/table_writer.hpp"
@@ -122,6 +123,7 @@ int run_command_line(int argc, const char* const* argv)
     // A reader that went away (| head) ends the run quietly: write() reports
     // EPIPE instead of the signal killing us mid-line.
     std::signal(SIGPIPE, SIG_IGN);
+    if (o.format == "report") return run_report(o, std::cerr);
     OutputSink sink(o.output);
     if (!sink.error().empty()) {
         std::cerr << "phipsiplot: " << sink.error() << '\n';

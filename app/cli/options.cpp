@@ -21,7 +21,7 @@ constexpr const char* examples = R"(Formats:
             (':') and allowed ('.') regions of one class (--class), the
             residues on top ('o', outliers 'X'), then the Favored, Allowed
             and OUTLIER counts with their goals, the outliers, and the cis
-            and twisted peptides
+            and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
   tsv       tab-separated, one header line, then one row per residue (per
             conformer, per model): file model chain resseq icode altloc
@@ -30,6 +30,10 @@ constexpr const char* examples = R"(Formats:
             undefined
   csv       the same columns, comma-separated (RFC 4180 quoting)
   jsonl     one JSON object per row, the same keys; null where undefined
+  report    the report file the dialogue writes, byte for byte, its answers
+            given by --range, --chain-number, --title, --table, --symbol,
+            --keep-glycine, --glycine-symbol, --columns and --rows; one PDB
+            file
 
 Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
 or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
@@ -45,10 +49,12 @@ Examples:
   phipsiplot --format ramalyze data/1hpv.pdb
   phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
   phipsiplot --model 2 --format jsonl 2k9q.cif.gz
+  phipsiplot --format report --table --columns 80 -o 1hpv.txt data/1hpv.pdb
   find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
-the output could not be written, or an option was wrong.)";
+the output could not be written, or an option was wrong; 1 when --format
+report stops before the report (too many main-chain atoms in one residue).)";
 
 bool parse_int(std::string_view text, int& value)
 {
@@ -72,6 +78,50 @@ std::string parse_range(const std::string& text, Selection& selection)
     return {};
 }
 
+// A one-character option value.
+CLI::Validator one_character()
+{
+    return CLI::Validator(
+        [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
+        "C");
+}
+
+// The options of --format report become the answers the dialogue would have
+// been given, through the dialogue's own rules.
+std::string report_choices(const CLI::App& app, const Options& o, const std::string& title, const std::string& symbol,
+                           const std::string& glycine_symbol, long long columns, long long rows, ReportChoices& c)
+{
+    const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
+                                 "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
+    if (o.format != "report") {
+        for (const char* name : report_only) {
+            const bool width = std::string_view(name) == "--columns";
+            if (width && o.format == "plot") continue;  // the terminal plot's width
+            if (app.count(name) > 0)
+                return std::string(name) + (width ? " applies only to --format plot or report"
+                                                  : " applies only to --format report");
+        }
+        return {};
+    }
+    if (o.files.size() + (o.files_from.empty() ? 0 : 1) != 1 || !o.files_from.empty())
+        return "--format report reads exactly one file";
+    if (o.selection.model || !o.selection.chains.empty())
+        return "--format report reads every model and chain; --model and --chain do not apply";
+    if (o.selection.first.has_value() != o.selection.last.has_value())
+        return "--format report needs both ends of --range FIRST:LAST";
+    if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
+    c.output_name = o.output.empty() ? "-" : o.output;
+    c.title = title_from(title);
+    if (!symbol.empty()) {
+        c.plot.mode = SymbolMode::single_symbol;
+        c.plot.symbol = symbol_answer(symbol[0], c.plot.symbol);
+    }
+    if (!glycine_symbol.empty()) c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
+    c.plot.columns = plot_columns(columns);
+    c.plot.rows = plot_rows(rows, c.plot.columns);
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -79,6 +129,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     Options o;
     int model = 0;
     std::string range;
+    std::string title, symbol, glycine_symbol;
+    long long columns = 0, rows = 0;
 
     CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
                  "reference distributions (Favored, Allowed, OUTLIER).",
@@ -90,9 +142,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv or jsonl (default plot)")
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl"}));
+        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl", "report"}));
     app.add_option("--class", o.rama_class, "The class the plot shows, or all (default General)")
         ->type_name("NAME")
         ->check([](const std::string& name) {
@@ -103,9 +155,6 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
         ->type_name("WHEN")
         ->check(CLI::IsMember({"auto", "always", "never"}));
-    app.add_option("--columns", o.columns, "Width of the plot in characters (default 80)")
-        ->type_name("N")
-        ->check(CLI::Range(plot_columns_minimum, 1000));
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
                           ->type_name("N");
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
@@ -118,6 +167,34 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->check(CLI::Range(1u, 1024u));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+
+    const std::string report = "Report (--format report)";
+    app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
+        ->type_name("N")
+        ->group(report);
+    app.add_option("--title", title, "Title line of the plot (80 characters at most are kept)")
+        ->type_name("TEXT")
+        ->group(report);
+    app.add_flag("--table", o.report.table, "Add the table of phi and psi of every residue")->group(report);
+    app.add_option("--symbol", symbol, "Draw every residue as C instead of its one-letter code")
+        ->type_name("C")
+        ->check(one_character())
+        ->group(report);
+    auto* keep = app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")
+                     ->group(report);
+    app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
+        ->type_name("C")
+        ->check(one_character())
+        ->needs(keep)
+        ->needs("--symbol")
+        ->group(report);
+    app.add_option("--columns", columns,
+                   "Width of the plot: for --format plot at least 27 (default 80); for --format report "
+                   "raised to even, at most 250 (default 124)")
+        ->type_name("N");
+    app.add_option("--rows", rows, "Plot rows: 20 or less gives columns / 2.1 (default)")
+        ->type_name("N")
+        ->group(report);
 
     auto usage_error = [&](const std::string& message) {
         err << "phipsiplot: " << message << '\n'
@@ -140,6 +217,14 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         if (std::string problem = parse_range(range, o.selection); !problem.empty())
             return usage_error("--range: " + problem);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
+        !problem.empty())
+        return usage_error(problem);
+    if (o.format == "plot" && app.count("--columns") > 0) {
+        if (columns < plot_columns_minimum || columns > 1000)
+            return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
+        o.columns = static_cast<int>(columns);
+    }
     return {std::move(o), 0};
 }
 

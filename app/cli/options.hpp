@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/report_choices.hpp"
 #include "structure/selection.hpp"
 
 namespace phipsi::cli {
@@ -21,6 +22,8 @@ struct Options {
     unsigned jobs = 0;  // 0: the CPUs available
     bool quiet = false;
     bool no_header = false;
+    // --format report: the dialogue's report file, its answers given as options.
+    ReportChoices report;
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or
