@@ -1,9 +1,12 @@
 #include "cli/command_line.hpp"
 
 #include <csignal>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <iostream>
 #include <sched.h>
+#include <span>
 #include <thread>
 #include <unistd.h>
 
@@ -14,8 +17,14 @@
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
+#include "formats/color_mode.hpp"
+#include "formats/ramalyze_text.hpp"
 #include "formats/table_writer.hpp"
+#include "formats/terminal_plot.hpp"
+#include "formats/validation_columns.hpp"
 #include "structure/read_backbone.hpp"
+#include "structure/structure_file.hpp"
+#include "validation/ramalyze_selection.hpp"
 
 namespace phipsi::cli {
 
@@ -35,18 +44,69 @@ TableFormat table_format(const std::string& name)
     return TableFormat::tsv;
 }
 
-ItemResult process(const std::string& path, const Options& o, const TableWriter& writer)
+bool is_table(const std::string& format) { return format == "tsv" || format == "csv" || format == "jsonl"; }
+
+// How each file becomes text, fixed for the whole run.
+struct Render {
+    const Options& options;
+    TableWriter table;
+    PlotOptions plot;
+};
+
+void render_table(const Render& r, const std::string& path, std::span<const BackboneRow> rows, ItemResult& out)
 {
+    for (const BackboneRow& row : rows) {
+        const auto cells = validation_cells(row);
+        r.table.row(out.text, path, row, cells);
+    }
+}
+
+void render_plot(const Render& r, const std::string& path, std::span<const BackboneRow> rows, bool first,
+                 ItemResult& out)
+{
+    PlotOptions plot = r.plot;
+    plot.title = path;
+    if (!first) out.text += '\n';
+    write_terminal_plot(rows, plot, out.text);
+}
+
+// Read the way phenix.ramalyze reads, from the structure itself: its choice
+// of residues is not the rows'.
+void render_ramalyze(const Render& r, const std::string& path, ItemResult& out)
+{
+    bool model_records = false;
+    const gemmi::Structure st = read_structure_file(path, &model_records);
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    write_ramalyze(ramalyze_selection(st, pdb ? std::optional<bool>(model_records) : std::nullopt,
+                                      r.options.selection),
+                   out.text);
+}
+
+ItemResult process(const Render& r, std::size_t index)
+{
+    const std::string& path = r.options.files[index];
     ItemResult out;
     try {
-        BackboneFile file = read_backbone(path, o.selection);
+        const std::string& format = r.options.format;
+        if (format == "ramalyze") {
+            render_ramalyze(r, path, out);
+            if (figure_path(r.options, path).empty()) return out;
+        }
+        // The rows of the other formats, and of the figure beside any format.
+        BackboneFile file = read_backbone(path, r.options.selection);
         out.error = std::move(file.error);
         out.note = std::move(file.note);
-        for (const BackboneRow& row : file.rows) writer.row(out.text, path, row);
-        if (out.error.empty()) out.error = write_figure(o, path, file.rows);
+        if (!out.error.empty()) return out;
+        if (format == "plot") render_plot(r, path, file.rows, index == 0, out);
+        else if (format != "ramalyze") render_table(r, path, file.rows, out);
+        out.error = write_figure(r.options, path, file.rows);
+    } catch (const std::bad_alloc&) {
+        out = ItemResult{};
+        out.error = "out of memory";
     } catch (const std::exception& e) {
         out = ItemResult{};
         out.error = e.what();
+        if (out.error.empty()) out.error = "unreadable";
     }
     return out;
 }
@@ -88,7 +148,13 @@ int run_command_line(int argc, const char* const* argv)
         return 2;
     }
 
-    const TableWriter writer(table_format(o.format));
+    Render render{o, TableWriter(table_format(o.format),
+                                 std::vector<std::string>(validation_column_names.begin(), validation_column_names.end())),
+                  PlotOptions{}};
+    render.plot.rama_class = rama_class_named(o.rama_class);  // "all": every class
+    render.plot.columns = o.columns;
+    render.plot.color = use_color(*color_mode_named(o.color), o.output.empty() && ::isatty(STDOUT_FILENO),
+                                  std::getenv("NO_COLOR"));
     int status = 0;
     bool output_gone = false;
     auto emit = [&](std::string_view bytes) {
@@ -104,9 +170,9 @@ int run_command_line(int argc, const char* const* argv)
         return false;
     };
 
-    if (!o.no_header) {
+    if (!o.no_header && is_table(o.format)) {
         std::string header;
-        writer.header(header);
+        render.table.header(header);
         if (!header.empty() && !emit(header)) return status;
     }
 
@@ -114,7 +180,7 @@ int run_command_line(int argc, const char* const* argv)
     const unsigned jobs = o.jobs ? o.jobs : available_cpus();
     run_in_order(
         o.files.size(), jobs,
-        [&](std::size_t i) { return process(o.files[i], o, writer); },
+        [&](std::size_t i) { return process(render, i); },
         [&](std::size_t i, ItemResult& r) {
             if (!r.error.empty() || !r.note.empty()) {
                 progress.clear();

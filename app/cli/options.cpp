@@ -6,6 +6,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/version.hpp"
+#include "formats/terminal_plot.hpp"
+#include "validation/attribution.hpp"
+#include "validation/rama_class.hpp"
 
 namespace phipsi::cli {
 
@@ -14,15 +17,27 @@ namespace {
 constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
 
 constexpr const char* examples = R"(Formats:
-  tsv     tab-separated, one header line, then one row per residue (per
-          conformer, per model): file model chain resseq icode altloc resname
-          phi psi omega; angles in degrees with 3 decimals, empty where
-          undefined
-  csv     the same columns, comma-separated (RFC 4180 quoting)
-  jsonl   one JSON object per row, the same keys; null where undefined
-  report  the report file the dialogue writes, byte for byte, its answers
-          given by --range, --chain-number, --title, --table, --symbol,
-          --keep-glycine, --glycine-symbol, --columns and --rows; one PDB file
+  plot      (default) a Ramachandran plot for the terminal: the favoured
+            (':') and allowed ('.') regions of one class (--class), the
+            residues on top ('o', outliers 'X'), then the Favored, Allowed
+            and OUTLIER counts with their goals, the outliers, and the cis
+            and twisted peptides; --columns wide (default 80)
+  ramalyze  the text phenix.ramalyze prints, line for line
+  tsv       tab-separated, one header line, then one row per residue (per
+            conformer, per model): file model chain resseq icode altloc
+            resname phi psi omega class score evaluation peptide; angles in
+            degrees with 3 decimals, score in percent with 2, empty where
+            undefined
+  csv       the same columns, comma-separated (RFC 4180 quoting)
+  jsonl     one JSON object per row, the same keys; null where undefined
+  report    the report file the dialogue writes, byte for byte, its answers
+            given by --range, --chain-number, --title, --table, --symbol,
+            --keep-glycine, --glycine-symbol, --columns and --rows; one PDB
+            file
+
+Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
+or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
+not set), always or never.
 
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
@@ -30,10 +45,12 @@ questions and draws the plot.
 
 Examples:
   phipsiplot data/1hpv.pdb
+  phipsiplot --class all --color never data/1hpv.pdb
+  phipsiplot --format ramalyze data/1hpv.pdb
   phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
   phipsiplot --model 2 --format jsonl 2k9q.cif.gz
   phipsiplot --format report --table --columns 80 -o 1hpv.txt data/1hpv.pdb
-  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --files-from list -o all.tsv
+  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
 the output could not be written, or an option was wrong; 1 when --format
@@ -77,8 +94,13 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
     const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
                                  "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
     if (o.format != "report") {
-        for (const char* name : report_only)
-            if (app.count(name) > 0) return std::string(name) + " applies only to --format report";
+        for (const char* name : report_only) {
+            const bool width = std::string_view(name) == "--columns";
+            if (width && o.format == "plot") continue;  // the terminal plot's width
+            if (app.count(name) > 0)
+                return std::string(name) + (width ? " applies only to --format plot or report"
+                                                  : " applies only to --format report");
+        }
         return {};
     }
     if (o.files.size() + (o.files_from.empty() ? 0 : 1) != 1 || !o.files_from.empty())
@@ -110,7 +132,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     std::string title, symbol, glycine_symbol;
     long long columns = 0, rows = 0;
 
-    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures.", "phipsiplot"};
+    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
+                 "reference distributions (Favored, Allowed, OUTLIER).",
+                 "phipsiplot"};
     app.footer(examples);
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.set_version_flag("--version", std::string(version_text));
@@ -118,9 +142,21 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: tsv, csv, jsonl or report (default tsv)")
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"tsv", "csv", "jsonl", "report"}));
+        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl", "report"}));
+    app.add_option("--class", o.rama_class,
+                   "The class the plot and the figure show, or all (default: General in the plot, all six in the "
+                   "figure)")
+        ->type_name("NAME")
+        ->check([](const std::string& name) {
+            return name == "all" || rama_class_named(name) ? std::string()
+                                                           : "not a class: " + name + " (General, Glycine, trans-Pro, "
+                                                                                      "cis-Pro, pre-Pro, Ile/Val, all)";
+        });
+    app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
                           ->type_name("N");
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
@@ -154,9 +190,10 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->needs(keep)
         ->needs("--symbol")
         ->group(report);
-    app.add_option("--columns", columns, "Plot columns: raised to even, at most 250 (default 124)")
-        ->type_name("N")
-        ->group(report);
+    app.add_option("--columns", columns,
+                   "Width of the plot: for --format plot at least 27 (default 80); for --format report "
+                   "raised to even, at most 250 (default 124)")
+        ->type_name("N");
     app.add_option("--rows", rows, "Plot rows: 20 or less gives columns / 2.1 (default)")
         ->type_name("N")
         ->group(report);
@@ -168,12 +205,6 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
         ->type_name("DIR")
         ->excludes(svg)
-        ->group(figures);
-    std::string rama_class;
-    app.add_option("--class", rama_class,
-                   "Draw the panel of one residue class: General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val, "
-                   "or all (default)")
-        ->type_name("NAME")
         ->group(figures);
 
     auto usage_error = [&](const std::string& message) {
@@ -187,7 +218,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        out << version_text << '\n';
+        out << version_text << "\n\n" << top8000_attribution;
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());
@@ -199,13 +230,15 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
     if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
         return usage_error("--svg draws one input; --svg-dir draws several");
-    if (!rama_class.empty() && rama_class != "all") {
-        o.figure_class = rama_class_named(rama_class);
-        if (!o.figure_class) return usage_error("--class: no residue class named " + rama_class);
-    }
+    if (app.count("--class") > 0 && o.rama_class != "all") o.figure_class = rama_class_named(o.rama_class);
     if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
         !problem.empty())
         return usage_error(problem);
+    if (o.format == "plot" && app.count("--columns") > 0) {
+        if (columns < plot_columns_minimum || columns > 1000)
+            return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
+        o.columns = static_cast<int>(columns);
+    }
     return {std::move(o), 0};
 }
 

@@ -15,7 +15,10 @@ struct Options {
     std::vector<std::string> files;  // in argument order
     std::string files_from;          // a list of paths, one a line
     std::string output;              // empty: standard output
-    std::string format = "tsv";
+    std::string format = "plot";
+    std::string rama_class = "General";  // the class the plot shows, or "all"
+    std::string color = "auto";
+    int columns = 80;  // width of the plot
     Selection selection;
     unsigned jobs = 0;  // 0: the CPUs available
     bool quiet = false;

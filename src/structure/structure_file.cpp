@@ -71,10 +71,12 @@ void drop_old_style_id(char* line)
 // gemmi's PDB reader pulls lines through this.
 struct PdbLines {
     TextSource& source;
+    bool* model_records;
     char* gets(char* line, int size)
     {
         char* got = source.gets(line, size);
         if (got) drop_old_style_id(line);
+        if (got && model_records && std::strncmp(line, "MODEL ", 6) == 0) *model_records = true;
         return got;
     }
     int getc() { return source.getc(); }
@@ -138,14 +140,15 @@ CoordinateFormat sniff_format(std::string_view head)
     throw ReadError("not a PDB or PDBx/mmCIF file");
 }
 
-gemmi::Structure read_structure_file(const std::string& path)
+gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
 {
+    if (pdb_model_records) *pdb_model_records = false;
     TextSource source(path);
     const CoordinateFormat format = sniff_format(source.peek(head_size));
     const std::string name = path == "-" ? "stdin" : path;
     try {
         if (format == CoordinateFormat::pdb)
-            return gemmi::pdb_impl::read_pdb_from_stream(PdbLines{source}, name, gemmi::PdbReadOptions{});
+            return gemmi::pdb_impl::read_pdb_from_stream(PdbLines{source, pdb_model_records}, name, gemmi::PdbReadOptions{});
         gemmi::cif::Document doc;
         {
             const std::string text = source.read_rest();

@@ -14,6 +14,9 @@ enum class CoordinateFormat { pdb, mmcif };
 CoordinateFormat sniff_format(std::string_view head);
 
 // "-" is standard input. Throws ReadError with the reason.
-gemmi::Structure read_structure_file(const std::string& path);
+// `pdb_model_records`, when given, is set to whether a PDB file has MODEL
+// records, which the structure does not keep (phenix.ramalyze's labels
+// depend on it).
+gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records = nullptr);
 
 }  // namespace phipsi

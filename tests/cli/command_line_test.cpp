@@ -18,7 +18,8 @@ using test::ShellRun;
 
 const std::string exe = quoted(PHIPSIPLOT);
 const std::string data = TEST_DATA_DIR "/";
-const std::string header = "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\n";
+const std::string header =
+    "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\n";
 
 std::string run_in(const std::string& dir, const std::string& args) { return "cd " + quoted(dir) + " && " + exe + " " + args; }
 
@@ -62,7 +63,7 @@ TEST(CommandLine, WrongOptionsGiveUsageAndStatus2)
 
 TEST(CommandLine, OneFileOneHeaderRowsInFileOrder)
 {
-    ShellRun r = shell(run_in(data, "structures/4oz7.pdb"));
+    ShellRun r = shell(run_in(data, "--format tsv structures/4oz7.pdb"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(r.out.rfind(header, 0), 0u);
@@ -74,16 +75,20 @@ TEST(CommandLine, OneFileOneHeaderRowsInFileOrder)
     for (std::size_t at = first; f.size() < 10; at = ref.find_first_of("\t\n", at) + 1)
         f.push_back(ref.substr(at, ref.find_first_of("\t\n", at) - at));
     auto cell = [](const std::string& v) { return v == "-" || v == "nan" ? std::string() : v; };
-    EXPECT_EQ(r.out.substr(header.size(), r.out.find('\n', header.size()) - header.size()),
+    // The reading columns; the validation columns after them are checked elsewhere.
+    const std::string first_row = r.out.substr(header.size(), r.out.find('\n', header.size()) - header.size());
+    std::size_t tenth_tab = 0;
+    for (int i = 0; i < 10; ++i) tenth_tab = first_row.find('\t', i == 0 ? 0 : tenth_tab + 1);
+    EXPECT_EQ(first_row.substr(0, tenth_tab),
               "structures/4oz7.pdb\t" + f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + cell(f[3]) + "\t" + cell(f[4]) +
                   "\t" + f[5] + "\t" + cell(f[7]) + "\t" + cell(f[8]) + "\t" + cell(f[9]));
 }
 
 TEST(CommandLine, ManyFilesJobsGiveTheSameBytes)
 {
-    ShellRun one = shell(run_in(data, "-j 1 " + joined(good)));
-    ShellRun two = shell(run_in(data, "-j 2 " + joined(good)));
-    ShellRun three = shell(run_in(data, "--jobs=3 " + joined(good)));
+    ShellRun one = shell(run_in(data, "--format tsv -j 1 " + joined(good)));
+    ShellRun two = shell(run_in(data, "--format tsv -j 2 " + joined(good)));
+    ShellRun three = shell(run_in(data, "--format tsv --jobs=3 " + joined(good)));
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.err, "");  // no progress line: standard error is not a terminal
     EXPECT_EQ(one.out, two.out);
@@ -91,7 +96,7 @@ TEST(CommandLine, ManyFilesJobsGiveTheSameBytes)
     // The header once, then each file's rows as a run of its own, in order.
     std::string expected = header;
     for (const std::string& f : good) {
-        ShellRun single = shell(run_in(data, "--no-header " + quoted(f)));
+        ShellRun single = shell(run_in(data, "--format tsv --no-header " + quoted(f)));
         expected += single.out;
     }
     EXPECT_EQ(one.out, expected);
@@ -101,13 +106,13 @@ TEST(CommandLine, FilesFromListAndStandardInput)
 {
     test::TempDir tmp;
     test::write_file(tmp / "list", "structures/1orc.pdb\n\n1LCD.pdb\r\n");
-    ShellRun listed = shell(run_in(data, "--files-from " + quoted(tmp / "list")));
-    ShellRun named = shell(run_in(data, "structures/1orc.pdb 1LCD.pdb"));
+    ShellRun listed = shell(run_in(data, "--format tsv --files-from " + quoted(tmp / "list")));
+    ShellRun named = shell(run_in(data, "--format tsv structures/1orc.pdb 1LCD.pdb"));
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, named.out);
 
-    ShellRun piped = shell(exe + " --no-header - < " + quoted(data + "structures/1orc.cif.gz"));
-    ShellRun direct = shell(run_in(data + "structures", "--no-header 1orc.cif.gz"));
+    ShellRun piped = shell(exe + " --format tsv --no-header - < " + quoted(data + "structures/1orc.cif.gz"));
+    ShellRun direct = shell(run_in(data + "structures", "--format tsv --no-header 1orc.cif.gz"));
     EXPECT_EQ(piped.status, 0);
     // The file column of standard input is "-".
     std::string renamed;
@@ -125,7 +130,8 @@ TEST(CommandLine, FormatsAndSelection)
 {
     ShellRun csv = shell(run_in(data, "--format csv --model 2 --chain A --range 3:4 1LCD.pdb"));
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out.substr(0, 60), "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega\n1");
+    EXPECT_EQ(csv.out.substr(0, 91),
+              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide\n1");
     EXPECT_EQ(count_lines(csv.out), 3u);
     EXPECT_EQ(csv.out.find(",1,A,"), std::string::npos);
     ShellRun jsonl = shell(run_in(data, "--format jsonl --model 2 --chain A --range 3:4 1LCD.pdb"));
@@ -182,7 +188,7 @@ TEST(CommandLine, BadFilesAmongGoodOnes)
 
 TEST(CommandLine, NoAminoAcidsIsANote)
 {
-    ShellRun r = shell(run_in(data, "structures/1lzh.pdb.gz"));
+    ShellRun r = shell(run_in(data, "--format tsv structures/1lzh.pdb.gz"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, header);
     EXPECT_EQ(r.err, "phipsiplot: note: structures/1lzh.pdb.gz: no amino-acid residues (none has N, CA and C)\n");
@@ -221,8 +227,8 @@ TEST(CommandLine, GnuParallelRecipe)
 {
     const std::string files = joined(good);
     ShellRun parts = shell("cd " + quoted(data) + " && parallel --will-cite -S : -k -N 2 -j 2 " + exe +
-                           " --no-header -q -j 1 {} ::: " + files);
-    ShellRun whole = shell(run_in(data, "--no-header " + files));
+                           " --format tsv --no-header -q -j 1 {} ::: " + files);
+    ShellRun whole = shell(run_in(data, "--format tsv --no-header " + files));
     EXPECT_EQ(parts.status, 0) << parts.err;
     EXPECT_EQ(parts.out, whole.out);
     EXPECT_GT(count_lines(whole.out), 500u);

@@ -35,7 +35,7 @@ TEST(FigureOptions, MisuseIsAUsageErrorAndWritesNothing)
     } cases[] = {
         {"--svg " + q(tmp / "x.svg") + " " + two, "--svg draws one input"},
         {"--svg " + q(tmp / "x.svg") + " --svg-dir " + q(tmp.path.string()) + " " + one, "excludes"},
-        {"--class Bogus --svg " + q(tmp / "x.svg") + " " + one, "no residue class named Bogus"},
+        {"--class Bogus --svg " + q(tmp / "x.svg") + " " + one, "not a class: Bogus"},
     };
     for (const auto& c : cases) {
         const auto r = shell(exe + " " + c.args);

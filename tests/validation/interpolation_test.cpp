@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace phipsi {
 namespace {
@@ -58,6 +61,35 @@ TEST(Interpolation, BinsTheTableLeavesOutAreZero) {
 TEST(Interpolation, AngleThatIsNotANumberGivesNaN) {
     EXPECT_TRUE(std::isnan(general(std::nan(""), 0)));
     EXPECT_TRUE(std::isnan(general(0, INFINITY)));
+}
+
+}  // namespace
+}  // namespace phipsi
+
+namespace phipsi {
+namespace {
+
+// phenix's own evaluator at points over the whole plane, every class
+// (tests/reference/make_rama_eval_points.py): on the six-digit tables our
+// interpolation gives the same numbers.
+TEST(Interpolation, AgreesWithPhenixEvaluator) {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/ramalyze/rama_eval_points.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    int points = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, phi, psi, value;
+        std::getline(fields, name, '\t');
+        fields >> phi >> psi >> value;
+        const auto c = rama_class_named(name);
+        ASSERT_TRUE(c) << line;
+        const double ours = interpolate(top8000_grid(*c, TablePrecision::SixDigits), std::stod(phi), std::stod(psi));
+        EXPECT_NEAR(ours, std::stod(value), 1e-15) << line;
+        ++points;
+    }
+    EXPECT_GT(points, 1000);
 }
 
 }  // namespace
