@@ -1,4 +1,9 @@
-#include "driver/driver.hpp"
+#include "cli/command_line.hpp"
+#include "dialogue/run_dialogue.hpp"
 
-// The program takes no command-line arguments and ignores any that are given.
-int main() { return phipsi::run(phipsi::Setup{}); }
+// Without arguments the program is the dialogue; with them, the command line.
+int main(int argc, char** argv)
+{
+    if (argc > 1) return phipsi::cli::run_command_line(argc, argv);
+    return phipsi::run_dialogue_on_standard_streams();
+}

@@ -2,11 +2,9 @@
 // bytes. Input: byte 0 (bit 0 set: a residue range applies), bytes 1 and 2
 // the range's first and last residue number (signed bytes), then the bytes
 // of the coordinate file.
-#include "driver/blocks.hpp"
-#include "driver/runend.hpp"
-#include "driver/textout.hpp"
-#include "geometry/assemble.hpp"
-#include "geometry/pdbsource.hpp"
+#include "pdbtext/pdb_source.hpp"
+#include "pdbtext/residue_assembly.hpp"
+#include "text/out.hpp"
 
 #include "fuzz/crlf.hpp"
 
@@ -25,8 +23,7 @@ using namespace phipsi;
 // LF (or as the last byte) dropped, then cut or blank-filled to 80 columns.
 void checklines(std::string_view bytes)
 {
-    openpdb(bytes);
-    rewindpdb();
+    PdbSource source(bytes);
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t lf = bytes.find('\n', at);
@@ -35,16 +32,14 @@ void checklines(std::string_view bytes)
         if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
         std::string want(body.substr(0, 80));
         want.resize(80, ' ');
-        char got[80];
-        if (!nextline(got) || std::memcmp(got, want.data(), 80) != 0) std::abort();
+        const char* got = source.next_line();
+        if (!got || std::memcmp(got, want.data(), 80) != 0) std::abort();
         at = lf == std::string_view::npos ? bytes.size() : lf + 1;
     }
-    char got[80];
-    if (nextline(got) || nextline(got)) std::abort();  // the end stays the end
-    closepdb();
+    if (source.next_line() || source.next_line()) std::abort();  // the end stays the end
 }
 
-bool angle(float a) { return (a >= -180.0f && a <= 180.0f) || a == 1000.0f || a == 2000.0f; }
+bool angle(const Angle& a) { return !a.computed() || (a.degrees >= -180.0f && a.degrees <= 180.0f); }
 
 }  // namespace
 
@@ -54,53 +49,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
     checklines(bytes);
 
-    resetblocks();
-    if (data[0] & 1) {
-        cell.ifirst = static_cast<int8_t>(data[1]);
-        cell.ilast = static_cast<int8_t>(data[2]);
-    }
+    std::optional<ResidueRange> range;
+    if (data[0] & 1) range = residue_range(static_cast<int8_t>(data[1]), static_cast<int8_t>(data[2]));
     std::string console;
-    con.fd = -1;
-    con.len = 0;
-    con.failed = false;
-    con.mem = &console;
-    openpdb(bytes);
-    rewindpdb();
-    int32_t natoms = -1, nslots = -1, nknown = -1;
-    bool stopped = false;
-    try {
-        assemble(natoms, nslots, nknown);
-    } catch (const RunEnd& e) {
-        if (e.status != 0) std::abort();
-        stopped = true;  // a fourth main-chain atom in one residue
+    Reading reading;
+    {
+        Out diagnostics(console);
+        PdbSource source(bytes);
+        reading = read_residues(source, range, diagnostics);
     }
-    closepdb();
-    flush(con);
-    con.mem = nullptr;
     crlfonly(console);
 
-    if (stopped) {
+    if (reading.end == ReadingEnd::too_many_main_chain_atoms) {
         const std::string_view last = "Too many main-chain atoms in one residue: ";
         std::size_t start = console.rfind("\r\n", console.size() - 3);
         start = start == std::string::npos ? 0 : start + 2;
         if (console.compare(start, 5 + last.size(), "     " + std::string(last)) != 0) std::abort();
         return 0;
     }
-    if (!(0 <= nknown && nknown <= nslots && nslots <= maxres && nslots <= natoms)) std::abort();
-    for (int k = 1; k <= nslots; ++k) {
-        if (!angle(atom.phi[k]) || !angle(atom.psi[k])) std::abort();
-        float w = oth.omega[k];
-        if (!((w >= -180.0f && w <= 180.0f) || w == 1000.0f)) std::abort();
-        if (std::strchr("AEQDNLGKSVRTPIMFYCWHOB", cha.code[k]) == nullptr || cha.code[k] == '\0')
-            std::abort();
+    const ResidueTable& t = reading.table;
+    const std::size_t nslots = t.rows.size();
+    if (!(t.used <= nslots && nslots <= table_capacity && nslots <= static_cast<std::size_t>(reading.atoms)))
+        std::abort();
+    for (std::size_t k = 0; k < nslots; ++k) {
+        const Residue& r = t.rows[k];
+        if (!angle(r.phi) || !angle(r.psi) || !angle(r.omega)) std::abort();
+        if (std::strchr("AEQDNLGKSVRTPIMFYCWHOB", r.symbol) == nullptr || r.symbol == '\0') std::abort();
         // Only glycines carry the mark, and they are recognised.
-        if (atom.resnum[k] < 0 && (std::memcmp(cha.label[k], "GLY", 3) != 0 || k > nknown))
-            std::abort();
+        if (r.glycine && (std::memcmp(r.label.data(), "GLY", 3) != 0 || k >= t.used)) std::abort();
     }
-    if (nslots >= 1 && (atom.phi[1] != 2000.0f || atom.psi[1] != 2000.0f)) std::abort();
-    for (int k = nslots + 1; k <= maxres; ++k)
-        if (atom.phi[k] != 0.0f || atom.psi[k] != 0.0f || atom.resnum[k] != 0 ||
-            cha.code[k] != '\0')
-            std::abort();
+    if (nslots >= 1 &&
+        (t.rows[0].phi.state != AngleState::not_computed || t.rows[0].psi.state != AngleState::not_computed))
+        std::abort();
     return 0;
 }

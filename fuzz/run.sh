@@ -27,8 +27,8 @@ records() { awk '/^(ATOM|HETATM)/ { on = 1 } on' "$1" | head -c 12000; }
 # Seeds: fields of real records for the scanner; the atom records of each
 # file (with and without a residue range) for the reader; each file with
 # the answers of the end-to-end cases and with a few answer sets for a run.
-seed_alan() {
-    local out=$work/seed-alan f n=0
+seed_scan_numbers() {
+    local out=$work/seed-scan_numbers f n=0
     [ -d "$out" ] && return; mkdir -p "$out"
     for f in "$data"/*.pdb; do
         grep -E '^(ATOM|HETATM)' "$f" | head -n 8 | while IFS= read -r line; do
@@ -68,7 +68,7 @@ seed_run() {
 }
 
 status=0
-for target in alan records run; do
+for target in scan_numbers records run; do
     exe=$build/fuzz/fuzz_$target
     [ -x "$exe" ] || { echo "no $exe: build with -DPHIPSI_FUZZ=ON" >&2; exit 1; }
     "seed_$target"
@@ -81,7 +81,7 @@ for target in alan records run; do
     echo "== fuzz_$target for $secs s"
     set +e
     maxlen=16384
-    [ "$target" = alan ] && maxlen=82  # two column bytes and 80 columns
+    [ "$target" = scan_numbers ] && maxlen=82  # two column bytes and 80 columns
     "$exe" -max_total_time="$secs" -max_len=$maxlen -timeout=10 -rss_limit_mb=2048 \
         -dict="$here/pdb.dict" -print_final_stats=1 -artifact_prefix="$work/$target-" \
         "$work/corpus-$target" "$work/seed-$target" > "$work/$target.log" 2>&1

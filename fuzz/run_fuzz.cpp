@@ -6,11 +6,12 @@
 // a valid request for a plot of that many lines. Such inputs measure only
 // the fuzzer's patience, so an input whose answers would ask for more than
 // 2000 rows is rejected here (the program is not changed for it).
-#include "driver/alan.hpp"
-#include "driver/driver.hpp"
+#include "dialogue/run_dialogue.hpp"
+#include "text/scan_numbers.hpp"
 
 #include "fuzz/crlf.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,13 +42,7 @@ std::vector<std::string> answerlines(std::string_view in)
     return lines;
 }
 
-int64_t number(const std::string& a)
-{
-    float val[10];
-    int32_t nval;
-    phipsi::alan(val, nval, 1, 80, a.data());
-    return phipsi::rounded(val[0]);
-}
+int64_t number(const std::string& a) { return phipsi::first_number(a.data()); }
 
 // The rows the plot would draw, following the dialogue's optional questions;
 // 0 when the answers run out before the rows question.
@@ -74,21 +69,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string_view all(reinterpret_cast<const char*>(data), size);
     std::size_t cut = all.find(marker);
     std::string_view answers = all.substr(0, cut);
-    std::string_view pdb = cut == std::string_view::npos ? std::string_view() : all.substr(cut + marker.size());
+    std::string_view pdb =
+        cut == std::string_view::npos ? std::string_view() : all.substr(cut + marker.size());
     if (rowsasked(answerlines(answers)) > maxrows) return -1;
 
     std::string console, errors, output;
-    phipsi::Setup s;
-    s.answers = &answers;
-    s.console = &console;
-    s.errors = &errors;
-    s.pdbbytes = &pdb;
-    s.outbytes = &output;
-    int status = phipsi::run(s);
+    int status;
+    {
+        phipsi::ConsoleInput in(answers);
+        phipsi::Out con(console), err(errors);
+        phipsi::DialogueSetup s{in, con, err};
+        s.coordinates = &pdb;
+        s.report = &output;
+        status = phipsi::run_dialogue(s);
+    }
 
-    // Status 0, or 2 with a report; never a report without the status.
+    // Status 0, or 2 with a report; with status 0 at most the format hint.
     if (status != 0 && status != 2) std::abort();
-    if ((status == 2) != !errors.empty()) std::abort();
+    if (status == 2 && errors.empty()) std::abort();
+    if (status == 0 && !errors.empty() && errors.find("looks like PDBx/mmCIF") == std::string::npos)
+        std::abort();
+    if (status == 0 && std::count(errors.begin(), errors.end(), '\n') > 1) std::abort();
     crlfonly(console);
     crlfonly(output);
     const std::string_view head = " N O N - G R A P H I C A L   R A M A C H A N D R A N   P L O T";

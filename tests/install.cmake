@@ -3,7 +3,8 @@
 #
 # Variables: BUILD (the build tree), PREFIX (scratch prefix, wiped first),
 # BINDIR and MANDIR (the GNUInstallDirs relative folders), MANPAGE (the
-# manual page in the sources), SAMPLE (a small coordinate file).
+# manual page in the sources), GZIP (the gzip program), SAMPLE (a small
+# coordinate file).
 
 include(${CMAKE_CURRENT_LIST_DIR}/answers.cmake)
 
@@ -15,13 +16,18 @@ if(NOT status EQUAL 0)
 endif()
 
 set(exe ${PREFIX}/${BINDIR}/phipsiplot)
-set(man ${PREFIX}/${MANDIR}/man1/phipsiplot.1)
+set(man ${PREFIX}/${MANDIR}/man1/phipsiplot.1.gz)
 foreach(f ${exe} ${man})
   if(NOT EXISTS ${f})
     message(FATAL_ERROR "not installed: ${f}\n${out}")
   endif()
 endforeach()
-file(SHA256 ${man} installed)
+execute_process(COMMAND ${GZIP} -dc ${man} OUTPUT_FILE ${PREFIX}/phipsiplot.1
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "installed manual page ${man} is not gzip data")
+endif()
+file(SHA256 ${PREFIX}/phipsiplot.1 installed)
 file(SHA256 ${MANPAGE} source)
 if(NOT installed STREQUAL source)
   message(FATAL_ERROR "installed manual page differs from ${MANPAGE}")

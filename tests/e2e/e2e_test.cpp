@@ -8,6 +8,8 @@
 //   NAME.expected         the file NAME the run must leave behind; the 40
 //                         characters after " > DATE " are compared as '#'
 // Standard error must be non-empty exactly when the status is 2.
+#include "support/files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,22 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using phipsi::test::mask_date;
 
-std::string maskdate(std::string text)
-{
-    const std::string key = "\n > DATE ";
-    auto at = text.find(key);
-    if (at != std::string::npos && at + key.size() + 40 <= text.size())
-        text.replace(at + key.size(), 40, std::string(40, '#'));
-    return text;
-}
+std::string slurp(const fs::path& p) { return phipsi::test::read_file(p.string()); }
 
 std::vector<std::string> cases()
 {
@@ -60,24 +49,22 @@ TEST_P(Run, MatchesExpectedBytes)
 
     for (const auto& e : fs::directory_iterator(src)) {
         auto name = e.path().filename().string();
-        if (expectedfile(e.path()) || name == "answers.txt" || name == "inputs.txt" ||
-            name == "setup.sh")
+        if (expectedfile(e.path()) || name == "answers.txt" || name == "inputs.txt" || name == "setup.sh")
             continue;
         fs::copy(e.path(), work / name, fs::copy_options::overwrite_existing);
     }
     if (fs::exists(src / "inputs.txt")) {
         std::istringstream list(slurp(src / "inputs.txt"));
         for (std::string name; list >> name;)
-            fs::copy(fs::path(TEST_DATA_DIR) / name, work / name,
-                     fs::copy_options::overwrite_existing);
+            fs::copy(fs::path(TEST_DATA_DIR) / name, work / name, fs::copy_options::overwrite_existing);
     }
     std::string cd = "cd '" + work.string() + "' && ";
     if (fs::exists(src / "setup.sh")) {
         ASSERT_EQ(std::system((cd + "sh '" + (src / "setup.sh").string() + "'").c_str()), 0);
     }
 
-    std::string cmd = cd + "'" PHIPSIPLOT "' < '" + (src / "answers.txt").string() +
-                      "' > console.out 2> stderr.out";
+    std::string cmd =
+        cd + "'" PHIPSIPLOT "' < '" + (src / "answers.txt").string() + "' > console.out 2> stderr.out";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     int status = WEXITSTATUS(raw);
@@ -89,12 +76,10 @@ TEST_P(Run, MatchesExpectedBytes)
 
     for (const auto& e : fs::directory_iterator(src)) {
         auto name = e.path().filename().string();
-        if (!expectedfile(e.path()) || name == "console.expected" ||
-            name == "exit-status.expected")
-            continue;
+        if (!expectedfile(e.path()) || name == "console.expected" || name == "exit-status.expected") continue;
         fs::path made = work / e.path().stem();
         ASSERT_TRUE(fs::exists(made)) << made;
-        EXPECT_EQ(maskdate(slurp(made)), slurp(e.path())) << "file " << made.filename();
+        EXPECT_EQ(mask_date(slurp(made)), slurp(e.path())) << "file " << made.filename();
     }
 }
 

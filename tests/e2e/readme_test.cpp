@@ -1,6 +1,8 @@
 // The sample session in README.md is the real thing: its console text and
 // report file are the expected bytes of an end-to-end case (line ends as LF,
 // the date field free).
+#include "support/files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,13 +11,7 @@
 
 namespace {
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return phipsi::test::read_file(path); }
 
 // The fenced block that follows the marker line, each line ended by LF.
 std::string block(const std::string& readme, const std::string& marker)

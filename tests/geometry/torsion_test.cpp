@@ -1,6 +1,5 @@
 #include "geometry/torsion.hpp"
 
-#include "driver/blocks.hpp"
 #include "support/backbone.hpp"
 
 #include <gtest/gtest.h>
@@ -15,36 +14,34 @@ using test::Vec;
 
 enum Role { phirole, psirole, omegarole };
 
-// Puts p1..p4 where the given angle takes its four atoms from; every other
-// atom of the window is absent.
-void setwindow(Role role, const Vec (&p)[4])
+// A window with p1..p4 where the given angle takes its four atoms from;
+// every other atom of the window is absent.
+BackboneWindow window(Role role, const Vec (&p)[4])
 {
-    resetblocks();
-    auto& w = res.xyz;  // [previous, middle, newest][N, CA, C][x, y, z]
-    float* slot[3][4] = {
-        {w[0][2], w[1][0], w[1][1], w[1][2]},  // C-, N, CA, C
-        {w[1][0], w[1][1], w[1][2], w[2][0]},  // N, CA, C, N+
-        {w[1][1], w[1][2], w[2][0], w[2][1]},  // CA, C, N+, CA+
+    BackboneWindow w;
+    Vec3* slot[3][4] = {
+        {&w.previous.c, &w.middle.n, &w.middle.ca, &w.middle.c},   // C-, N, CA, C
+        {&w.middle.n, &w.middle.ca, &w.middle.c, &w.newest.n},     // N, CA, C, N+
+        {&w.middle.ca, &w.middle.c, &w.newest.n, &w.newest.ca},    // CA, C, N+, CA+
     };
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 3; ++c) slot[role][i][c] = static_cast<float>(p[i][c]);
+        for (int c = 0; c < 3; ++c) (*slot[role][i])[c] = static_cast<float>(p[i][c]);
+    return w;
 }
+
+// An angle as the reports print it: degrees, or 1000 when the geometry failed.
+float value(const Angle& a) { return a.computed() ? a.degrees : a.state == AngleState::bad_geometry ? 1000.0f : 2000.0f; }
 
 struct Result {
     float phi, psi, omega;
 };
-Result angles()
+Result angles(const BackboneWindow& w)
 {
-    Result r;
-    torsion(r.phi, r.psi, r.omega);
-    return r;
+    BackboneAngles a = backbone_angles(w);
+    return {value(a.phi), value(a.psi), value(a.omega)};
 }
 
-float angleof(const Vec (&p)[4])
-{
-    setwindow(phirole, p);
-    return angles().phi;
-}
+float angleof(const Vec (&p)[4]) { return angles(window(phirole, p)).phi; }
 
 // Difference of two angles on the circle, in degrees.
 double circular(double a, double b) { return std::remainder(a - b, 360.0); }
@@ -56,8 +53,7 @@ TEST(Torsion, EachAngleTakesItsOwnFourAtoms)
     for (Role role : {phirole, psirole, omegarole}) {
         SCOPED_TRACE(role);
         Vec p[4] = {p1, p2, p3, test::place(p1, p2, p3, 1.5, 110.0, -75.0)};
-        setwindow(role, p);
-        Result r = angles();
+        Result r = angles(window(role, p));
         float got[3] = {r.phi, r.psi, r.omega};
         for (int k = 0; k < 3; ++k) {
             if (k == role)
@@ -195,56 +191,41 @@ TEST(Torsion, NearlyStraightGeometryNeverGivesNaN)
 TEST(Torsion, AbsentPreviousResidueFailsPhiOnly)
 {
     auto c = test::chain({{-60, -45, 180}, {-65, -40, 175}, {-70, -35, 178}});
-    resetblocks();
-    auto put = [](float* dst, const Vec& v) {
-        for (int k = 0; k < 3; ++k) dst[k] = static_cast<float>(v[k]);
+    auto put = [](const Vec& v) {
+        return Vec3{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
     };
     // The middle and newest positions hold residues 2 and 3; the previous
     // position keeps the absent marker of the start of reading.
-    for (int w = 1; w < 3; ++w) {
-        put(res.xyz[w][0], c[w].n);
-        put(res.xyz[w][1], c[w].ca);
-        put(res.xyz[w][2], c[w].c);
-    }
-    Result r = angles();
+    BackboneWindow w;
+    w.middle = {put(c[1].n), put(c[1].ca), put(c[1].c)};
+    w.newest = {put(c[2].n), put(c[2].ca), put(c[2].c)};
+    Result r = angles(w);
     EXPECT_EQ(r.phi, 1000.0f);
     EXPECT_NEAR(r.psi, -40.0, 0.01);
     EXPECT_NEAR(r.omega, 175.0, 0.01);
 
     // With the previous residue present, phi is there too.
-    put(res.xyz[0][2], c[0].c);
-    r = angles();
+    w.previous.c = put(c[0].c);
+    r = angles(w);
     EXPECT_NEAR(r.phi, -65.0, 0.01);
 }
 
 TEST(Torsion, CrossAndDotProducts)
 {
-    float u[3] = {1, 2, 3}, v[3] = {4, 5, 6}, w[3];
-    exprod(u, v, w);
-    EXPECT_EQ(w[0], -3.0f);
-    EXPECT_EQ(w[1], 6.0f);
-    EXPECT_EQ(w[2], -3.0f);
-    exprod(v, u, w);  // anticommutes
-    EXPECT_EQ(w[0], 3.0f);
-    EXPECT_EQ(w[1], -6.0f);
-    EXPECT_EQ(w[2], 3.0f);
-
-    float s = -1;
-    inprod(u, v, s);
-    EXPECT_EQ(s, 32.0f);
+    const Vec3 u = {1, 2, 3}, v = {4, 5, 6};
+    EXPECT_EQ(cross(u, v), (Vec3{-3.0f, 6.0f, -3.0f}));
+    EXPECT_EQ(cross(v, u), (Vec3{3.0f, -6.0f, 3.0f}));  // anticommutes
+    EXPECT_EQ(dot(u, v), 32.0f);
 
     // The running sum is single precision: 1e8 + 1 rounds back to 1e8, so the
     // 1 is lost before the -1e8 comes (a wider sum would give 1).
-    float big[3] = {1e8f, 1.0f, -1e8f}, ones[3] = {1, 1, 1};
-    inprod(big, ones, s);
-    EXPECT_EQ(s, 0.0f);
+    EXPECT_EQ(dot({1e8f, 1.0f, -1e8f}, {1, 1, 1}), 0.0f);
 
     // Each product is rounded before the difference: (1 + 2^-12)^2 rounds to
     // 1 + 2^-11 (a tie, to even), so the exact 2^-24 of a fused form is lost.
     const float e = 1.0f + std::ldexp(1.0f, -12);
-    float a[3] = {0, e, 1.0f + std::ldexp(1.0f, -11)}, b[3] = {0, 1, e};
-    exprod(a, b, w);
-    EXPECT_EQ(w[0], 0.0f);
+    const Vec3 a = {0, e, 1.0f + std::ldexp(1.0f, -11)}, b = {0, 1, e};
+    EXPECT_EQ(cross(a, b)[0], 0.0f);
 }
 
 }  // namespace

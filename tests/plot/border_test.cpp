@@ -11,9 +11,9 @@ namespace {
 
 std::vector<int32_t> cols(float lower, float upper, int32_t ncol = 124)
 {
-    int32_t list[maxborder];
+    int32_t list[max_border];
     int32_t n = -1;
-    border(lower, upper, ncol, list, n);
+    border_columns(lower, upper, ncol, list, n);
     return std::vector<int32_t>(list, list + n);
 }
 

@@ -2,10 +2,10 @@
 // each row is one whole run, checked for its exit status, its console text
 // and the output file it leaves. Expected text is built here from the
 // dialogue and report layouts, field by field.
-#include "driver/driver.hpp"
-#include "geometry/pdbsource.hpp"
+#include "pdbtext/pdb_source.hpp"
 
 #include "support/capture.hpp"
+#include "support/lines.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,16 +170,6 @@ std::string header(const std::string& outname)
            " > Use mono-space font to print" + crlf + crlf + crlf;
 }
 
-// The date field of the header differs from run to run.
-std::string maskdate(std::string text)
-{
-    const std::string key = crlf + " > DATE ";
-    auto at = text.find(key);
-    if (at != std::string::npos && at + key.size() + 40 <= text.size())
-        text.replace(at + key.size(), 40, std::string(40, '#'));
-    return text;
-}
-
 // One entry of the angle table or the bad-angle list: 25 characters.
 std::string entry(const std::string& label, const std::string& text, const std::string& phi,
                   const std::string& psi)
@@ -249,7 +239,7 @@ std::string summary(const Plot& p, int nres, int nuse)
 void checkoutput(const std::string& output, const std::string& head, const Plot& p, int nres,
                  int nuse)
 {
-    std::string out = maskdate(output);
+    std::string out = test::mask_date(output);
     ASSERT_EQ(out.substr(0, head.size()), head);
     std::size_t at = head.size();
     std::vector<std::string> grid;
@@ -499,7 +489,7 @@ std::vector<CoordRow> coordinaterows()
 TEST(BadInput, CoordinateFiles)
 {
     for (const CoordRow& row : coordinaterows())
-        checkcoordinates(row, test::runwith(tableanswers, row.pdb));
+        checkcoordinates(row, test::run_in_memory(tableanswers, row.pdb));
 }
 
 // Line ends around column 80, where a line can be taken straight from the
@@ -526,11 +516,8 @@ TEST(BadInput, LineEndsAroundColumn80)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        openpdb(row.bytes);
-        rewindpdb();
-        std::vector<std::string> got;
-        for (char line[80]; nextline(line);) got.emplace_back(line, 80);
-        closepdb();
+        PdbSource source(row.bytes);
+        std::vector<std::string> got = test::all_lines(source);
         std::vector<std::string> want;
         for (std::string l : row.lines) {
             l.resize(80, ' ');
@@ -583,8 +570,9 @@ std::vector<AnswerRow> answerrows()
     }
     {
         // Only the first 80 characters of an answer count; the rest of the
-        // line is dropped, not kept for the next question.
-        std::string big = std::string(10000, 'A');
+        // line is dropped, not kept for the next question. (A file name
+        // that goes on past column 80 is refused instead.)
+        std::string big = "x.pdb" + std::string(9995, ' ');
         std::string chain = std::string(79, ' ') + "3" + std::string(9920, '9');
         std::string range = std::string(78, ' ') + "6 8" + std::string(9919, ' ');  // 8 is column 81
         std::string title;
@@ -593,7 +581,6 @@ std::vector<AnswerRow> answerrows()
                                       title, "n" + std::string(9999, 'y')};
         for (int i = 0; i < 5; ++i) a.push_back(std::string(10000, ' '));
         Flow f = plain;
-        f.outname = std::string(80, 'A') + ".DHPL.txt";
         Plot p = plot;
         p.title = title.substr(0, 80);
         p.chain = "    *Chain  3 is chosed to plot";
@@ -661,7 +648,7 @@ TEST(BadInput, ConsoleAnswers)
     const std::string pdb = lines(triple());
     for (const AnswerRow& row : answerrows()) {
         SCOPED_TRACE(row.name);
-        Result r = test::runwith(join(row.answers), pdb);
+        Result r = test::run_in_memory(join(row.answers), pdb);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.errors, "");
         EXPECT_EQ(r.console, wholeconsole(row.flow));
@@ -687,7 +674,7 @@ TEST(BadInput, EndOfInputAtEveryQuestion)
     const std::string head =
         header(f.outname) + angletable({entry("LEUE", "6   ", lf2000, lf2000), bad7,
                                         entry("GLUE", "8   ", lf2000, lf2000)});
-    Result whole = test::runwith(join(ended(answers, "\n")), pdb);
+    Result whole = test::run_in_memory(join(ended(answers, "\n")), pdb);
     ASSERT_EQ(whole.status, 0) << whole.errors;
     EXPECT_EQ(whole.console, wholeconsole(f));
     checkoutput(whole.output, head, drawing("S", lowerright({bad7})), 3, 3);
@@ -697,15 +684,15 @@ TEST(BadInput, EndOfInputAtEveryQuestion)
         SCOPED_TRACE("end of input at question " + std::to_string(q + 1));
         console += pieces[q];
         std::vector<std::string> given(answers.begin(), answers.begin() + static_cast<long>(q));
-        Result r = test::runwith(join(ended(given, "\n")), pdb);
+        Result r = test::run_in_memory(join(ended(given, "\n")), pdb);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.errors.find("end of"), std::string::npos) << r.errors;
         EXPECT_EQ(r.console, console);
         std::string expected;            // what the output file holds by then
         if (q >= 4) expected = header(f.outname);  // created at the output answer
         if (q >= 6) expected = head;               // the table follows the table answer
-        if (q == 12) expected = maskdate(whole.output);  // all but the pause answer
-        EXPECT_EQ(maskdate(r.output), expected);
+        if (q == 12) expected = test::mask_date(whole.output);  // all but the pause answer
+        EXPECT_EQ(test::mask_date(r.output), expected);
     }
 }
 
@@ -747,12 +734,7 @@ TEST(BadInput, GigabyteLine)
     // Should the program never have opened the pipe, free the writer's open.
     if (int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
     writer.join();
-    auto slurp = [&dir](const char* name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+    auto slurp = [&dir](const char* name) { return test::read_file((dir / name).string()); };
     ASSERT_TRUE(WIFEXITED(raw));
     Result r{WEXITSTATUS(raw), slurp("console.out"), slurp("errors.out"), slurp("line.pdb.DHPL.txt")};
     fs::remove_all(dir);

@@ -3,38 +3,26 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/blocks.hpp"
-#include "driver/runend.hpp"
-#include "driver/textout.hpp"
-#include "geometry/assemble.hpp"
-#include "geometry/pdbsource.hpp"
-#include "support/capture.hpp"
+#include "pdbtext/pdb_source.hpp"
+#include "pdbtext/residue_assembly.hpp"
+#include "text/out.hpp"
 
 namespace phipsi::test {
 
-struct Reading {
-    int32_t natoms = -1, nslots = -1, nknown = -1;
-    int status = -1;  // the exit status when the run was ended, else -1
-    std::string console;
+struct ReadAll {
+    Reading reading;
+    std::string diagnostics;
 };
 
-// Reads pdb into the residue table from program-start state with the given
-// residue range, capturing the console.
-inline Reading readall(const std::string& pdb, int32_t ifirst = 0, int32_t ilast = 0)
+// Reads pdb into a residue table with the residue range first..last (last 0:
+// every residue), capturing the diagnostics.
+inline ReadAll read_all(const std::string& pdb, int32_t first = 0, int32_t last = 0)
 {
-    resetblocks();
-    cell.ifirst = ifirst;
-    cell.ilast = ilast;
-    Sink sink(con);
-    openpdb(pdb);
-    Reading r;
-    try {
-        assemble(r.natoms, r.nslots, r.nknown);
-    } catch (const RunEnd& e) {
-        r.status = e.status;
-    }
-    r.console = sink.str();
-    closepdb();
+    ReadAll r;
+    PdbSource source(pdb);
+    Out diagnostics(r.diagnostics);
+    r.reading = read_residues(source, residue_range(first, last), diagnostics);
+    diagnostics.flush();
     return r;
 }
 

@@ -27,8 +27,7 @@ inline Vec unit(const Vec& v)
 // The point d with |d - c| = bond, bond angle b-c-d = angle and dihedral
 // a-b-c-d = torsion (degrees; positive when, looking from b to c, the bond b-a
 // turns clockwise onto c-d).
-inline Vec place(const Vec& a, const Vec& b, const Vec& c, double bond, double angle,
-                 double torsion)
+inline Vec place(const Vec& a, const Vec& b, const Vec& c, double bond, double angle, double torsion)
 {
     const double rad = 3.14159265358979323846 / 180.0;
     Vec bc = unit(sub(c, b));
@@ -70,8 +69,8 @@ inline std::vector<Backbone> chain(const std::vector<Angles>& angles)
 inline std::string records(const char* resname, int resno, const Backbone& b, char chainid = 'A')
 {
     auto one = [&](const char* name, const Vec& p) {
-        return atomline(name, resname, chainid, resno, static_cast<float>(p[0]),
-                        static_cast<float>(p[1]), static_cast<float>(p[2]));
+        return atom_line(name, resname, chainid, resno, static_cast<float>(p[0]), static_cast<float>(p[1]),
+                         static_cast<float>(p[2]));
     };
     return one("N", b.n) + one("CA", b.ca) + one("C", b.c);
 }

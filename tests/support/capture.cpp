@@ -1,62 +1,41 @@
 #include "support/capture.hpp"
 
-#include "driver/console.hpp"
-#include "driver/driver.hpp"
+#include "dialogue/run_dialogue.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace phipsi::test {
 
-Sink::Sink(Out& o) : out(o)
-{
-    out.len = 0;
-    out.failed = false;
-    out.mem = &text;
-}
-
-Sink::~Sink()
-{
-    out.len = 0;
-    out.mem = nullptr;
-}
-
-const std::string& Sink::str()
-{
-    flush(out);
-    return text;
-}
-
-Console::Console(std::string a) : answers(std::move(a)), sink(con) { setinput(answers); }
-
-Result runwith(std::string_view answers, std::string_view pdb)
+Result run_in_memory(std::string_view answers, std::string_view pdb)
 {
     Result r{};
-    Setup s;
-    s.answers = &answers;
-    s.console = &r.console;
-    s.errors = &r.errors;
-    s.pdbbytes = &pdb;
-    s.outbytes = &r.output;
-    r.status = run(s);
+    ConsoleInput in(answers);
+    {
+        Out console(r.console), errors(r.errors);
+        DialogueSetup s{in, console, errors};
+        s.coordinates = &pdb;
+        s.report = &r.output;
+        r.status = run_dialogue(s);
+    }
     return r;
 }
 
-std::string datafile(const std::string& name)
+Result run_on_files(std::string_view answers)
 {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    Result r{};
+    ConsoleInput in(answers);
+    {
+        Out console(r.console), errors(r.errors);
+        r.status = run_dialogue({in, console, errors});
+    }
+    return r;
 }
 
-std::string atomline(const char* name, const char* resname, char chain, int resno, float x,
-                     float y, float z)
+std::string atom_line(const char* name, const char* resname, char chain, int resno, float x, float y, float z)
 {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "ATOM  %5d %-4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00",
-                  1, name, resname, chain, resno, x, y, z);
+    std::snprintf(buf, sizeof buf, "ATOM  %5d %-4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00", 1, name,
+                  resname, chain, resno, x, y, z);
     std::string s(buf);
     s.resize(80, ' ');
     return s + "\n";

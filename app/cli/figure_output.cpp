@@ -1,0 +1,60 @@
+#include "cli/figure_output.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "figure/rama_figure.hpp"
+#include "figure/svg_figure.hpp"
+
+namespace phipsi::cli {
+namespace {
+
+// The input's own name, without its folder: the same figure wherever the
+// file lies.
+std::string input_name(const std::string& input)
+{
+    if (input == "-") return "stdin";
+    return std::filesystem::path(input).filename().string();
+}
+
+}  // namespace
+
+std::string figure_path(const Options& o, const std::string& input)
+{
+    if (!o.svg.empty()) return o.svg;
+    if (o.svg_dir.empty()) return {};
+    return (std::filesystem::path(o.svg_dir) / (input_name(input) + ".svg")).string();
+}
+
+std::string figure_problem(const Options& o)
+{
+    if (o.svg_dir.empty()) return {};
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.svg_dir, ec)) return "--svg-dir " + o.svg_dir + ": not a folder";
+    std::map<std::string, std::string> first;
+    for (const std::string& input : o.files) {
+        const auto [at, fresh] = first.emplace(figure_path(o, input), input);
+        if (!fresh) return "--svg-dir: " + at->second + " and " + input + " would both be drawn in " + at->first;
+    }
+    return {};
+}
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows)
+{
+    const std::string path = figure_path(o, input);
+    if (path.empty()) return {};
+    const std::string title = input == "-" ? "standard input" : input_name(input);
+    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return path + ": " + std::error_code(errno, std::generic_category()).message();
+    const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    const int write_errno = errno;
+    if (std::fclose(f) != 0 || !written)
+        return path + ": " + std::error_code(written ? errno : write_errno, std::generic_category()).message();
+    return {};
+}
+
+}  // namespace phipsi::cli

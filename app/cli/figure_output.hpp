@@ -1,0 +1,25 @@
+// --svg FILE and --svg-dir DIR: the Ramachandran figure of each input, beside
+// whatever --format writes.
+#pragma once
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+#include "structure/backbone_row.hpp"
+
+namespace phipsi::cli {
+
+// Where the figure of `input` goes: the --svg file, DIR/<input's file
+// name>.svg, or empty when no figure is asked for.
+std::string figure_path(const Options& o, const std::string& input);
+
+// Why the figures cannot be written before any file is read (the folder is
+// missing, two inputs share a file name), or empty.
+std::string figure_problem(const Options& o);
+
+// Draws the figure of one input's rows into its file; the reason when that
+// fails, or empty.
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows);
+
+}  // namespace phipsi::cli

@@ -1,0 +1,245 @@
+#include "cli/options.hpp"
+
+#include <charconv>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/version.hpp"
+#include "formats/terminal_plot.hpp"
+#include "validation/attribution.hpp"
+#include "validation/rama_class.hpp"
+
+namespace phipsi::cli {
+
+namespace {
+
+constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
+
+constexpr const char* examples = R"(Formats:
+  plot      (default) a Ramachandran plot for the terminal: the favoured
+            (':') and allowed ('.') regions of one class (--class), the
+            residues on top ('o', outliers 'X'), then the Favored, Allowed
+            and OUTLIER counts with their goals, the outliers, and the cis
+            and twisted peptides; --columns wide (default 80)
+  ramalyze  the text phenix.ramalyze prints, line for line
+  tsv       tab-separated, one header line, then one row per residue (per
+            conformer, per model): file model chain resseq icode altloc
+            resname phi psi omega class score evaluation peptide; angles in
+            degrees with 3 decimals, score in percent with 2, empty where
+            undefined
+  csv       the same columns, comma-separated (RFC 4180 quoting)
+  jsonl     one JSON object per row, the same keys; null where undefined
+  report    the report file the dialogue writes, byte for byte, its answers
+            given by --range, --chain-number, --title, --table, --symbol,
+            --keep-glycine, --glycine-symbol, --columns and --rows; one PDB
+            file
+
+Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
+or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
+not set), always or never.
+
+Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
+content; - reads standard input. Without arguments phipsiplot asks its
+questions and draws the plot.
+
+Examples:
+  phipsiplot data/1hpv.pdb
+  phipsiplot --class all --color never data/1hpv.pdb
+  phipsiplot --format ramalyze data/1hpv.pdb
+  phipsiplot --chain A --range 10:50 --format csv -o 1hpv.csv data/1hpv.pdb
+  phipsiplot --model 2 --format jsonl 2k9q.cif.gz
+  phipsiplot --format report --table --columns 80 -o 1hpv.txt data/1hpv.pdb
+  find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
+
+Exit status: 0 when every file was read, 2 when a file could not be read,
+the output could not be written, or an option was wrong; 1 when --format
+report stops before the report (too many main-chain atoms in one residue).)";
+
+bool parse_int(std::string_view text, int& value)
+{
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+// FIRST:LAST, either side may be left empty for "from the start" / "to the end".
+std::string parse_range(const std::string& text, Selection& selection)
+{
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return "expected FIRST:LAST, got " + text;
+    int first = 0, last = 0;
+    const std::string_view a = std::string_view(text).substr(0, colon);
+    const std::string_view b = std::string_view(text).substr(colon + 1);
+    if (!a.empty() && !parse_int(a, first)) return "FIRST is not a whole number: " + text;
+    if (!b.empty() && !parse_int(b, last)) return "LAST is not a whole number: " + text;
+    if (!a.empty() && !b.empty() && first > last) return "FIRST is after LAST: " + text;
+    if (!a.empty()) selection.first = first;
+    if (!b.empty()) selection.last = last;
+    return {};
+}
+
+// A one-character option value.
+CLI::Validator one_character()
+{
+    return CLI::Validator(
+        [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
+        "C");
+}
+
+// The options of --format report become the answers the dialogue would have
+// been given, through the dialogue's own rules.
+std::string report_choices(const CLI::App& app, const Options& o, const std::string& title, const std::string& symbol,
+                           const std::string& glycine_symbol, long long columns, long long rows, ReportChoices& c)
+{
+    const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
+                                 "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
+    if (o.format != "report") {
+        for (const char* name : report_only) {
+            const bool width = std::string_view(name) == "--columns";
+            if (width && o.format == "plot") continue;  // the terminal plot's width
+            if (app.count(name) > 0)
+                return std::string(name) + (width ? " applies only to --format plot or report"
+                                                  : " applies only to --format report");
+        }
+        return {};
+    }
+    if (o.files.size() + (o.files_from.empty() ? 0 : 1) != 1 || !o.files_from.empty())
+        return "--format report reads exactly one file";
+    if (o.selection.model || !o.selection.chains.empty())
+        return "--format report reads every model and chain; --model and --chain do not apply";
+    if (o.selection.first.has_value() != o.selection.last.has_value())
+        return "--format report needs both ends of --range FIRST:LAST";
+    if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
+    c.output_name = o.output.empty() ? "-" : o.output;
+    c.title = title_from(title);
+    if (!symbol.empty()) {
+        c.plot.mode = SymbolMode::single_symbol;
+        c.plot.symbol = symbol_answer(symbol[0], c.plot.symbol);
+    }
+    if (!glycine_symbol.empty()) c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
+    c.plot.columns = plot_columns(columns);
+    c.plot.rows = plot_rows(rows, c.plot.columns);
+    return {};
+}
+
+}  // namespace
+
+Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Options o;
+    int model = 0;
+    std::string range;
+    std::string title, symbol, glycine_symbol;
+    long long columns = 0, rows = 0;
+
+    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
+                 "reference distributions (Favored, Allowed, OUTLIER).",
+                 "phipsiplot"};
+    app.footer(examples);
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.set_version_flag("--version", std::string(version_text));
+    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")->type_name("");
+    app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
+        ->type_name("LIST");
+    app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl", "report"}));
+    app.add_option("--class", o.rama_class,
+                   "The class the plot and the figure show, or all (default: General in the plot, all six in the "
+                   "figure)")
+        ->type_name("NAME")
+        ->check([](const std::string& name) {
+            return name == "all" || rama_class_named(name) ? std::string()
+                                                           : "not a class: " + name + " (General, Glycine, trans-Pro, "
+                                                                                      "cis-Pro, pre-Pro, Ile/Val, all)";
+        });
+    app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"auto", "always", "never"}));
+    auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
+                          ->type_name("N");
+    app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
+        ->type_name("IDS")
+        ->delimiter(',');
+    app.add_option("--range", range, "Only residues numbered FIRST to LAST (either may be omitted)")
+        ->type_name("FIRST:LAST");
+    app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u));
+    app.add_flag("-q,--quiet", o.quiet, "No progress line");
+    app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+
+    const std::string report = "Report (--format report)";
+    app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
+        ->type_name("N")
+        ->group(report);
+    app.add_option("--title", title, "Title line of the plot (80 characters at most are kept)")
+        ->type_name("TEXT")
+        ->group(report);
+    app.add_flag("--table", o.report.table, "Add the table of phi and psi of every residue")->group(report);
+    app.add_option("--symbol", symbol, "Draw every residue as C instead of its one-letter code")
+        ->type_name("C")
+        ->check(one_character())
+        ->group(report);
+    auto* keep = app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")
+                     ->group(report);
+    app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
+        ->type_name("C")
+        ->check(one_character())
+        ->needs(keep)
+        ->needs("--symbol")
+        ->group(report);
+    app.add_option("--columns", columns,
+                   "Width of the plot: for --format plot at least 27 (default 80); for --format report "
+                   "raised to even, at most 250 (default 124)")
+        ->type_name("N");
+    app.add_option("--rows", rows, "Plot rows: 20 or less gives columns / 2.1 (default)")
+        ->type_name("N")
+        ->group(report);
+
+    const std::string figures = "Figures";
+    auto* svg = app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+                    ->type_name("FILE")
+                    ->group(figures);
+    app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+        ->type_name("DIR")
+        ->excludes(svg)
+        ->group(figures);
+
+    auto usage_error = [&](const std::string& message) {
+        err << "phipsiplot: " << message << '\n'
+            << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
+        return Parsed{std::nullopt, 2};
+    };
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion&) {
+        out << version_text << "\n\n" << top8000_attribution;
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    if (*model_opt) o.selection.model = model;
+    if (!range.empty() || app.count("--range") > 0)
+        if (std::string problem = parse_range(range, o.selection); !problem.empty())
+            return usage_error("--range: " + problem);
+    if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
+        return usage_error("--svg draws one input; --svg-dir draws several");
+    if (app.count("--class") > 0 && o.rama_class != "all") o.figure_class = rama_class_named(o.rama_class);
+    if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
+        !problem.empty())
+        return usage_error(problem);
+    if (o.format == "plot" && app.count("--columns") > 0) {
+        if (columns < plot_columns_minimum || columns > 1000)
+            return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
+        o.columns = static_cast<int>(columns);
+    }
+    return {std::move(o), 0};
+}
+
+}  // namespace phipsi::cli

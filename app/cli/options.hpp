@@ -1,0 +1,42 @@
+// Everything the command line can ask for, filled by one parser.
+#pragma once
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/report_choices.hpp"
+#include "structure/selection.hpp"
+#include "validation/rama_class.hpp"
+
+namespace phipsi::cli {
+
+struct Options {
+    std::vector<std::string> files;  // in argument order
+    std::string files_from;          // a list of paths, one a line
+    std::string output;              // empty: standard output
+    std::string format = "plot";
+    std::string rama_class = "General";  // the class the plot shows, or "all"
+    std::string color = "auto";
+    int columns = 80;  // width of the plot
+    Selection selection;
+    unsigned jobs = 0;  // 0: the CPUs available
+    bool quiet = false;
+    bool no_header = false;
+    // --format report: the dialogue's report file, its answers given as options.
+    ReportChoices report;
+    // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
+    std::string svg, svg_dir;
+    std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
+};
+
+// The options, or the exit status when the run ends here: 0 after --help or
+// --version (written to out), 2 after a usage error (written to err).
+struct Parsed {
+    std::optional<Options> options;
+    int status = 0;
+};
+
+Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace phipsi::cli

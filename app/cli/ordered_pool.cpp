@@ -1,0 +1,66 @@
+#include "cli/ordered_pool.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace phipsi::cli {
+
+void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(std::size_t)>& work,
+                  const std::function<bool(std::size_t, ItemResult&)>& deliver)
+{
+    jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(jobs, 1u), n));
+    if (jobs <= 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            ItemResult r = work(i);
+            if (!deliver(i, r)) return;
+        }
+        return;
+    }
+    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+    std::vector<std::optional<ItemResult>> slots(window);
+    std::mutex mutex;
+    std::condition_variable ready, room;
+    std::size_t next_start = 0, next_deliver = 0;
+    bool stop = false;
+
+    auto worker = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            room.wait(lock, [&] { return stop || next_start >= n || next_start < next_deliver + window; });
+            if (stop || next_start >= n) return;
+            const std::size_t i = next_start++;
+            lock.unlock();
+            ItemResult r = work(i);
+            lock.lock();
+            slots[i % window] = std::move(r);
+            ready.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        ItemResult r;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return slots[i % window].has_value(); });
+            r = std::move(*slots[i % window]);
+            slots[i % window].reset();
+            next_deliver = i + 1;
+        }
+        room.notify_all();
+        if (!deliver(i, r)) {
+            std::lock_guard lock(mutex);
+            stop = true;
+            break;
+        }
+    }
+    room.notify_all();
+    for (std::thread& t : threads) t.join();
+}
+
+}  // namespace phipsi::cli

@@ -1,0 +1,22 @@
+// Work on n items with several threads, results handed over in item order
+// on the calling thread. At most a few results wait ahead of the one being
+// handed over, so memory stays bounded however many items there are.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace phipsi::cli {
+
+struct ItemResult {
+    std::string text;   // the output for the item
+    std::string error;  // why it failed; empty when it did not
+    std::string note;   // a remark worth a line on standard error
+};
+
+// deliver returns false to stop early (the output is gone): no more items
+// are started, and run_in_order returns once the running ones end.
+void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(std::size_t)>& work,
+                  const std::function<bool(std::size_t, ItemResult&)>& deliver);
+
+}  // namespace phipsi::cli

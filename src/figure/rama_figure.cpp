@@ -1,0 +1,73 @@
+#include "figure/rama_figure.hpp"
+
+#include <algorithm>
+
+#include "validation/evaluation.hpp"
+#include "validation/rama_validation.hpp"
+#include "validation/top8000.hpp"
+
+namespace phipsi {
+namespace {
+
+figure::PeriodicGrid periodic(RamaGrid grid)
+{
+    // The tables run by phi, then psi; the contour grid by psi, then phi.
+    figure::PeriodicGrid g{rama_bins, rama_bin_centre(0), 2.0, std::vector<double>(grid.size())};
+    for (int i = 0; i < rama_bins; ++i)
+        for (int j = 0; j < rama_bins; ++j)
+            g.values[static_cast<std::size_t>(j * rama_bins + i)] = grid[static_cast<std::size_t>(i * rama_bins + j)];
+    return g;
+}
+
+figure::Evaluation evaluation(Evaluation e)
+{
+    switch (e) {
+    case Evaluation::Favored: return figure::Evaluation::Favored;
+    case Evaluation::Allowed: return figure::Evaluation::Allowed;
+    case Evaluation::Outlier: break;
+    }
+    return figure::Evaluation::Outlier;
+}
+
+std::string residue_id(const BackboneRow& row, bool with_model)
+{
+    std::string id = row.chain + ' ' + std::to_string(row.seqnum);
+    if (row.icode != ' ') id += row.icode;
+    id += ' ' + row.resname;
+    if (with_model) id += " (model " + std::to_string(row.model) + ')';
+    return id;
+}
+
+}  // namespace
+
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only)
+{
+    figure::Figure fig;
+    fig.title = std::move(title);
+    fig.credit = "Regions: Top8000 reference data, Richardson Laboratory, Duke University (CC BY 4.0); "
+                 "Williams et al. (2018) Protein Science 27:293-315";
+    for (RamaClass c : rama_classes) {
+        if (only && *only != c) continue;
+        const RamaThresholds t = rama_thresholds(c);
+        fig.panels.push_back({std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
+    }
+    const bool several_models =
+        std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    for (const BackboneRow& row : rows) {
+        if (!row.first_conformer) continue;
+        const std::optional<RamaValidation> v = validate_rama(row);
+        if (!v) continue;
+        switch (v->evaluation) {
+        case Evaluation::Favored: ++fig.summary.favored; break;
+        case Evaluation::Allowed: ++fig.summary.allowed; break;
+        case Evaluation::Outlier: ++fig.summary.outliers; break;
+        }
+        if (only && *only != v->rama_class) continue;
+        const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
+        fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
+                                             v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
+    }
+    return fig;
+}
+
+}  // namespace phipsi

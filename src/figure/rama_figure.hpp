@@ -1,0 +1,21 @@
+// The figure of one structure's Ramachandran validation: the SVG writer's
+// plain values filled from the residues and the reference tables.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+
+#include "figure/svg_figure.hpp"
+#include "structure/backbone_row.hpp"
+#include "validation/rama_class.hpp"
+
+namespace phipsi {
+
+// Six panels, or the one of `only`. Each residue with phi and psi (first
+// conformers only, as the summary counts them) is a marker in its class's
+// panel; outliers carry their residue id, with the model number when the
+// rows come from several models.
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
+                           std::optional<RamaClass> only = std::nullopt);
+
+}  // namespace phipsi

@@ -1,0 +1,120 @@
+#include "formats/field_text.hpp"
+
+#include <charconv>
+#include <cstdint>
+
+namespace phipsi {
+
+void append_fixed(std::string& out, double value, int decimals)
+{
+    // Room for the largest double written out in full.
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+void append_int(std::string& out, long long value)
+{
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+void append_tsv_text(std::string& out, std::string_view text)
+{
+    if (text.find_first_of("\t\n\r\\") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    for (char c : text) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c;
+        }
+    }
+}
+
+void append_csv_text(std::string& out, std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[at], 0 when it is not one.
+std::size_t utf8_length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(at);
+    std::size_t len;
+    std::uint32_t min, cp;
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2, min = 0x80, cp = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) len = 3, min = 0x800, cp = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4) len = 4, min = 0x10000, cp = lead & 0x07;
+    else return 0;
+    if (at + len > text.size()) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+void append_u_escape(std::string& out, unsigned value)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += hex[(value >> 4) & 0xF];
+    out += hex[value & 0xF];
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if (std::size_t len = utf8_length(text, i)) {
+                out.append(text.substr(i, len));
+                i += len;
+            } else {
+                // U+0080..U+00FF in UTF-8: two bytes.
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) append_u_escape(out, c);
+            else out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+}  // namespace phipsi

@@ -1,0 +1,31 @@
+// The command line's default output: a Ramachandran plot drawn in text for
+// a terminal, then the validation summary.
+#pragma once
+#include <optional>
+#include <span>
+#include <string>
+
+#include "structure/backbone_row.hpp"
+#include "validation/rama_class.hpp"
+
+namespace phipsi {
+
+struct PlotOptions {
+    std::optional<RamaClass> rama_class = RamaClass::General;  // nothing: all six, one after another
+    int columns = 80;   // the widest line; see plot_columns_minimum
+    bool color = false;  // ANSI colours; the text is the same without them
+    std::string title;  // a first line, e.g. the file name; none when empty
+};
+
+inline constexpr int plot_columns_minimum = 27;
+
+// Each plot is a grid of cells, phi from -180 (left) to 180, psi from 180
+// (top) to -180; cells are twice as many across as down, 5 x 10 degrees at
+// 80 columns. A cell shows ':' where the class's reference value at its
+// centre is Favored, '.' where it is Allowed, blank elsewhere; a residue of
+// the class there is 'o', or 'X' when one of them is an outlier. Below: the
+// Favored / Allowed / OUTLIER counts of all classes with the goals, then the
+// outliers, cis and twisted peptides, each with its full residue ID.
+void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out);
+
+}  // namespace phipsi

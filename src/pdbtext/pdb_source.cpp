@@ -1,0 +1,186 @@
+#include "pdbtext/pdb_source.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace phipsi {
+
+namespace {
+constexpr unsigned block_size = 1 << 16;
+}
+
+PdbSource::PdbSource() = default;
+
+PdbSource::PdbSource(std::string_view bytes) : mem_(bytes.data()), memlen_(bytes.size()) {}
+
+std::unique_ptr<PdbSource> PdbSource::open(const char* path, int& error)
+{
+    int fd;
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat st;
+    error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto s = adopt(fd);
+    if (!s) error = ENOMEM;
+    return s;
+}
+
+std::unique_ptr<PdbSource> PdbSource::adopt(int fd)
+{
+    // zlib passes text that is not gzip-compressed through unchanged, and
+    // reads large blocks straight into the caller's buffer, so plain files
+    // and pipes cost no extra copy.
+    gzFile gz = ::gzdopen(fd, "rb");
+    if (!gz) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::gzbuffer(gz, block_size);
+    std::unique_ptr<PdbSource> s(new PdbSource());
+    s->gz_ = gz;
+    s->buf_.reset(new unsigned char[block_size]);
+    return s;
+}
+
+PdbSource::~PdbSource()
+{
+    if (gz_) ::gzclose(static_cast<gzFile>(gz_));
+}
+
+// Makes bytes available at buf[pos..end) (or mem); false at the end or on error.
+bool PdbSource::fill(const unsigned char*& data, std::size_t& avail)
+{
+    if (done_) return false;
+    if (!gz_) {
+        if (pos_ >= memlen_) {
+            done_ = true;
+            return false;
+        }
+        data = reinterpret_cast<const unsigned char*>(mem_) + pos_;
+        avail = memlen_ - pos_;
+        return true;
+    }
+    if (pos_ == end_) {
+        int n = ::gzread(static_cast<gzFile>(gz_), buf_.get(), block_size);
+        if (n <= 0) {
+            done_ = true;
+            return false;
+        }
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+    }
+    data = buf_.get() + pos_;
+    avail = end_ - pos_;
+    return true;
+}
+
+namespace {
+
+// Whether any of the 80 bytes at p is a line feed, a word at a time: a byte
+// of w ^ LFs is zero exactly where a line feed is, and (v - 1s) & ~v has the
+// top bit of some byte set exactly when v has a zero byte.
+bool line_feed_in_80(const unsigned char* p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ULL, lfs = 0x0a0a0a0a0a0a0a0aULL;
+    uint64_t any = 0;
+    for (int i = 0; i < 80; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        uint64_t v = w ^ lfs;
+        any |= (v - ones) & ~v;
+    }
+    return (any & (ones << 7)) != 0;
+}
+
+}  // namespace
+
+// The line at the read position when it lies whole in the data at hand with
+// at least 80 characters before its end: those need no copy, since neither
+// blank filling nor the removal of a CR reaches them. nullptr otherwise.
+const char* PdbSource::in_place()
+{
+    const unsigned char* data;
+    std::size_t avail;
+    if (!gz_) {
+        data = reinterpret_cast<const unsigned char*>(mem_) + pos_;
+        avail = pos_ < memlen_ ? memlen_ - pos_ : 0;
+    } else {
+        data = buf_.get() + pos_;
+        avail = end_ - pos_;
+    }
+    if (avail < 82 || line_feed_in_80(data)) return nullptr;
+    std::size_t skip;
+    if (data[80] == '\n') {
+        if (data[79] == '\r') return nullptr;  // a CR in column 80 is blanked
+        skip = 81;
+    } else if (data[81] == '\n') {
+        skip = 82;
+    } else {
+        return nullptr;  // a longer line: the general path skips to its end
+    }
+    pos_ += skip;
+    return reinterpret_cast<const char*>(data);
+}
+
+// Notes what the line says about the file's format, then hands it on.
+const char* PdbSource::noted(const char* line)
+{
+    if (line[0] == '_' && std::memcmp(line, "_atom_site.", 11) == 0) mmcif_ = true;
+    if (!first_seen_) {
+        const char* p = line;
+        while (p < line + 80 && (*p == ' ' || *p == '\t')) ++p;
+        if (p < line + 80) {
+            first_seen_ = true;
+            if (p + 5 <= line + 80 && std::memcmp(p, "data_", 5) == 0) mmcif_ = true;
+        }
+    }
+    return line;
+}
+
+const char* PdbSource::next_line()
+{
+    if (!done_)
+        if (const char* p = in_place()) return noted(p);
+    std::memset(line_, ' ', 80);
+    std::size_t n = 0;  // bytes of this line seen so far
+    unsigned char last = 0;
+    bool any = false;
+    const unsigned char* data;
+    std::size_t avail;
+    for (;;) {
+        if (!fill(data, avail)) {
+            if (!any) return nullptr;
+            break;  // a last line without a line end
+        }
+        any = true;
+        const void* lf = std::memchr(data, '\n', avail);
+        std::size_t seg = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : avail;
+        if (n < 80) std::memcpy(line_ + n, data, std::min<std::size_t>(seg, 80 - n));
+        if (seg > 0) last = data[seg - 1];
+        n += seg;
+        pos_ += seg;
+        if (lf) {
+            ++pos_;
+            break;
+        }
+    }
+    // A CR just before the LF, or as the data's last byte, belongs to the line end.
+    if (last == '\r' && n <= 80) line_[n - 1] = ' ';
+    return noted(line_);
+}
+
+}  // namespace phipsi

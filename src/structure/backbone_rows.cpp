@@ -1,0 +1,197 @@
+#include "structure/backbone_rows.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <gemmi/calculate.hpp>
+
+#include "structure/parent_code.hpp"
+
+namespace phipsi {
+
+namespace {
+
+// One residue position of a chain: chain, number and insertion code. It holds
+// more than one gemmi residue where alternate conformers differ in name
+// (microheterogeneity).
+using Position = std::span<const gemmi::Residue>;
+
+// gemmi's peptide-bond test (have_peptide_bond): C(i-1)-N(i) shorter than
+// 1.5 times the ideal 1.341 A.
+constexpr double max_peptide_sq = (1.341 * 1.5) * (1.341 * 1.5);
+
+// The atom of the position in the given conformer: its own altloc or the
+// shared (blank) one. Without conformers, the first atom of that name.
+const gemmi::Atom* find(Position pos, std::string_view name, gemmi::El el, char altloc)
+{
+    const char request = altloc == '\0' ? '*' : altloc;
+    for (const gemmi::Residue& r : pos)
+        for (const gemmi::Atom& a : r.atoms)
+            if (a.name == name && a.element == el && a.altloc_matches(request)) return &a;
+    return nullptr;
+}
+
+// The residue (name) the conformer belongs to: the one holding atoms of that
+// altloc, else the first.
+const gemmi::Residue& variant(Position pos, char altloc)
+{
+    if (altloc != '\0' && pos.size() > 1)
+        for (const gemmi::Residue& r : pos)
+            for (const gemmi::Atom& a : r.atoms)
+                if (a.altloc == altloc) return r;
+    return pos.front();
+}
+
+constexpr std::string_view N = "N", CA = "CA", C = "C";
+
+bool bonded(const gemmi::Atom* c, const gemmi::Atom* n)
+{
+    return c && n && c->pos.dist_sq(n->pos) < max_peptide_sq;
+}
+
+double degrees(double radians)
+{
+    double d = gemmi::deg(radians);
+    return d <= -180.0 ? d + 360.0 : d;
+}
+
+std::optional<double> dihedral(const gemmi::Atom* a, const gemmi::Atom* b, const gemmi::Atom* c,
+                               const gemmi::Atom* d)
+{
+    if (!a || !b || !c || !d) return std::nullopt;
+    double r = gemmi::calculate_dihedral(a->pos, b->pos, c->pos, d->pos);
+    if (std::isnan(r)) return std::nullopt;
+    return degrees(r);
+}
+
+void add_letter(std::string& letters, char altloc)
+{
+    if (altloc != '\0' && letters.find(altloc) == std::string::npos) letters += altloc;
+}
+
+// Conformer letters a residue's rows are made for: those of the atoms its
+// angles are made of (its own N, CA and C, the C before and the N after across
+// each peptide bond). A residue whose conformers differ only in the side chain
+// has one row, as MolProbity lists it.
+std::string conformer_letters(const Position* prev, Position pos, const Position* next)
+{
+    std::string letters;
+    for (const gemmi::Residue& r : pos)
+        for (const gemmi::Atom& a : r.atoms)
+            if ((a.name == N && a.element == gemmi::El::N) ||
+                ((a.name == CA || a.name == C) && a.element == gemmi::El::C))
+                add_letter(letters, a.altloc);
+    auto from_neighbour = [&](const Position& other, std::string_view name, gemmi::El el,
+                              std::string_view own_name, gemmi::El own_el) {
+        for (const gemmi::Residue& r : other)
+            for (const gemmi::Atom& a : r.atoms)
+                if (a.altloc != '\0' && a.name == name && a.element == el &&
+                    letters.find(a.altloc) == std::string::npos) {
+                    const gemmi::Atom* own = find(pos, own_name, own_el, a.altloc);
+                    if (own && a.pos.dist_sq(own->pos) < max_peptide_sq) letters += a.altloc;
+                }
+    };
+    if (prev) from_neighbour(*prev, C, gemmi::El::C, N, gemmi::El::N);
+    if (next) from_neighbour(*next, N, gemmi::El::N, C, gemmi::El::C);
+    std::sort(letters.begin(), letters.end());
+    return letters;
+}
+
+int model_number(const gemmi::Model& model, int index)
+{
+    int number = 0;
+    const char* b = model.name.data();
+    const char* e = b + model.name.size();
+    auto [p, ec] = std::from_chars(b, e, number);
+    return ec == std::errc() && p == e ? number : index;
+}
+
+// Splits a chain into positions, in file order.
+std::vector<Position> positions(const gemmi::Chain& chain)
+{
+    std::vector<Position> out;
+    const auto& res = chain.residues;
+    for (std::size_t i = 0; i < res.size();) {
+        std::size_t j = i + 1;
+        while (j < res.size() && res[j].seqid == res[i].seqid) ++j;
+        out.emplace_back(res.data() + i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection,
+                std::vector<BackboneRow>& rows)
+{
+    const std::vector<Position> pos = positions(chain);
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+        const gemmi::Residue& head = pos[i].front();
+        const int seqnum = head.seqid.num.value;
+        if (!selection.wants_residue(seqnum)) continue;
+        const Position* prev = i > 0 ? &pos[i - 1] : nullptr;
+        const Position* next = i + 1 < pos.size() ? &pos[i + 1] : nullptr;
+        std::string letters = conformer_letters(prev, pos[i], next);
+        if (letters.empty()) letters.push_back('\0');
+        bool first = true;
+        for (char altloc : letters) {
+            const gemmi::Atom* n = find(pos[i], N, gemmi::El::N, altloc);
+            const gemmi::Atom* ca = find(pos[i], CA, gemmi::El::C, altloc);
+            const gemmi::Atom* c = find(pos[i], C, gemmi::El::C, altloc);
+            if (!n || !ca || !c) continue;
+            BackboneRow row;
+            row.model = model;
+            row.chain = chain.name;
+            row.seqnum = seqnum;
+            row.icode = head.seqid.icode == '\0' ? ' ' : head.seqid.icode;
+            row.altloc = altloc;
+            row.resname = variant(pos[i], altloc).name;
+            row.code = parent_code(row.resname);
+            row.first_conformer = first;
+            first = false;
+            if (prev) {
+                const gemmi::Atom* c_prev = find(*prev, C, gemmi::El::C, altloc);
+                if (bonded(c_prev, n)) {
+                    row.phi = dihedral(c_prev, n, ca, c);
+                    row.omega = dihedral(find(*prev, CA, gemmi::El::C, altloc), c_prev, n, ca);
+                }
+            }
+            if (next) {
+                const gemmi::Atom* n_next = find(*next, N, gemmi::El::N, altloc);
+                if (bonded(c, n_next)) {
+                    row.psi = dihedral(n, ca, c, n_next);
+                    row.before_proline = variant(*next, altloc).name == "PRO";
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<BackboneRow> backbone_rows(const gemmi::Structure& st, const Selection& selection)
+{
+    std::vector<BackboneRow> rows;
+    for (std::size_t m = 0; m < st.models.size(); ++m) {
+        const int model = model_number(st.models[m], static_cast<int>(m) + 1);
+        if (!selection.wants_model(model)) continue;
+        for (const gemmi::Chain& chain : st.models[m].chains)
+            if (selection.wants_chain(chain.name)) chain_rows(chain, model, selection, rows);
+    }
+    return rows;
+}
+
+bool has_backbone(const gemmi::Structure& st)
+{
+    for (const gemmi::Model& model : st.models)
+        for (const gemmi::Chain& chain : model.chains)
+            for (const gemmi::Residue& r : chain.residues)
+                if (r.get_n() && r.get_ca() && r.get_c()) return true;
+    return false;
+}
+
+}  // namespace phipsi

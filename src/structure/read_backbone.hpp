@@ -1,0 +1,20 @@
+// A structure file to backbone rows: the whole reading stage of the command
+// line for one file. Never throws for a bad file: the reason comes back.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "structure/backbone_row.hpp"
+#include "structure/selection.hpp"
+
+namespace phipsi {
+
+struct BackboneFile {
+    std::vector<BackboneRow> rows;
+    std::string error;  // why the file could not be read; empty when it was
+    std::string note;   // worth saying though no error (no amino acids)
+};
+
+BackboneFile read_backbone(const std::string& path, const Selection& selection);
+
+}  // namespace phipsi

@@ -1,0 +1,182 @@
+#include "structure/structure_file.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include <gemmi/cif.hpp>
+#include <gemmi/mmcif.hpp>
+#include <gemmi/pdb.hpp>
+
+#include "structure/read_error.hpp"
+#include "structure/text_source.hpp"
+
+namespace phipsi {
+
+namespace {
+
+// How far into a file its format must show.
+constexpr std::size_t head_size = 4096;
+
+bool starts_with_nocase(std::string_view text, std::string_view word)
+{
+    if (text.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+}
+
+// Record names a PDB file can open with, refinement and modelling programs'
+// output included.
+bool is_pdb_record(std::string_view line)
+{
+    static constexpr std::array<std::string_view, 44> records = {
+        "HEADER", "OBSLTE", "TITLE ", "SPLIT ", "CAVEAT", "COMPND", "SOURCE", "KEYWDS", "EXPDTA",
+        "NUMMDL", "MDLTYP", "AUTHOR", "REVDAT", "SPRSDE", "JRNL  ", "REMARK", "DBREF",  "SEQADV",
+        "SEQRES", "MODRES", "HET   ", "HETNAM", "HETSYN", "FORMUL", "HELIX ", "SHEET ", "SSBOND",
+        "LINK  ", "CISPEP", "SITE  ", "CRYST1", "ORIGX",  "SCALE",  "MTRIX",  "MODEL ", "ATOM  ",
+        "ANISOU", "TER",    "HETATM", "ENDMDL", "CONECT", "MASTER", "END",    "USER  "};
+    std::string padded(line.substr(0, 6));
+    padded.resize(6, ' ');
+    for (std::string_view r : records)
+        if (starts_with_nocase(padded, r)) return true;
+    return false;
+}
+
+// A line of an ATOM/HETATM record whose columns 73-80 hold an old-style
+// entry code and serial number instead of segment, element and charge would
+// make gemmi stop on the charge field; such columns carry nothing we use, so
+// the line is cut before them and gemmi infers the element from the name.
+void drop_old_style_id(char* line)
+{
+    if (std::strncmp(line, "ATOM  ", 6) != 0 && std::strncmp(line, "HETATM", 6) != 0) return;
+    const std::size_t len = std::strlen(line);
+    if (len <= 76) return;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool old_style = digit(line[76]) || (len > 77 && digit(line[77]));
+    if (len > 78) {
+        // The test gemmi applies to the charge field, columns 79-80.
+        char d = line[78], s = line[79];
+        if (digit(s)) std::swap(d, s);
+        if (digit(d) && !(s == '+' || s == '-' || s == '\0' || std::isspace(static_cast<unsigned char>(s))))
+            old_style = true;
+    }
+    if (!old_style) return;
+    line[72] = '\n';
+    line[73] = '\0';
+}
+
+// gemmi's PDB reader pulls lines through this.
+struct PdbLines {
+    TextSource& source;
+    bool* model_records;
+    char* gets(char* line, int size)
+    {
+        char* got = source.gets(line, size);
+        if (got) drop_old_style_id(line);
+        if (got && model_records && std::strncmp(line, "MODEL ", 6) == 0) *model_records = true;
+        return got;
+    }
+    int getc() { return source.getc(); }
+};
+
+// The first line with more than blanks on it (and, for mmCIF, not a comment).
+std::string_view first_content_line(std::string_view head, bool skip_hash_comments)
+{
+    std::size_t at = 0;
+    while (at < head.size()) {
+        std::size_t end = head.find('\n', at);
+        if (end == std::string_view::npos) end = head.size();
+        std::string_view line = head.substr(at, end - at);
+        std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && !(skip_hash_comments && line[first] == '#')) return line;
+        at = end + 1;
+    }
+    return {};
+}
+
+// gemmi reads an _atom_site table that lacks a column it needs as no atoms
+// at all; that is a broken file, not an empty one.
+void check_atom_site(const gemmi::cif::Block& block)
+{
+    static const char* const needed[] = {"id",        "type_symbol", "label_alt_id", "label_asym_id",
+                                         "Cartn_x",   "Cartn_y",     "Cartn_z",      "occupancy",
+                                         "B_iso_or_equiv", "auth_seq_id"};
+    bool any = false;
+    for (const gemmi::cif::Item& item : block.items) {
+        if (item.type == gemmi::cif::ItemType::Pair && gemmi::istarts_with(item.pair[0], "_atom_site."))
+            any = true;
+        if (item.type == gemmi::cif::ItemType::Loop && !item.loop.tags.empty() &&
+            gemmi::istarts_with(item.loop.tags[0], "_atom_site."))
+            any = true;
+    }
+    if (!any) return;
+    for (const char* tag : needed)
+        if (!block.has_tag(std::string("_atom_site.") + tag))
+            throw ReadError(std::string("PDBx/mmCIF: _atom_site has no ") + tag + " column");
+}
+
+}  // namespace
+
+CoordinateFormat sniff_format(std::string_view head)
+{
+    if (head.empty()) throw ReadError("empty file");
+    for (char c : head) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v')
+            throw ReadError("binary data, not a PDB or PDBx/mmCIF file");
+    }
+    std::string_view cif_line = first_content_line(head, true);
+    cif_line.remove_prefix(std::min(cif_line.size(), cif_line.find_first_not_of(" \t")));
+    if (starts_with_nocase(cif_line, "DATA_")) return CoordinateFormat::mmcif;
+    // PDB records start in column 1.
+    std::string_view line = first_content_line(head, false);
+    if (is_pdb_record(line)) return CoordinateFormat::pdb;
+    if (line.empty()) throw ReadError("nothing but blanks");
+    if (line.find_first_not_of(" \t") < line.size() && line[line.find_first_not_of(" \t")] == '<')
+        throw ReadError("HTML or XML, not a PDB or PDBx/mmCIF file");
+    throw ReadError("not a PDB or PDBx/mmCIF file");
+}
+
+gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+{
+    if (pdb_model_records) *pdb_model_records = false;
+    TextSource source(path);
+    const CoordinateFormat format = sniff_format(source.peek(head_size));
+    const std::string name = path == "-" ? "stdin" : path;
+    try {
+        if (format == CoordinateFormat::pdb)
+            return gemmi::pdb_impl::read_pdb_from_stream(PdbLines{source, pdb_model_records}, name, gemmi::PdbReadOptions{});
+        gemmi::cif::Document doc;
+        {
+            const std::string text = source.read_rest();
+            doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
+        }
+        if (doc.blocks.empty()) throw ReadError("PDBx/mmCIF without a data block");
+        check_atom_site(doc.blocks[0]);
+        return gemmi::make_structure_from_block(doc.blocks[0]);
+    } catch (const ReadError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw ReadError("out of memory");
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        // The mmCIF parser starts with "NAME:LINE:COLUMN: "; the caller names the file.
+        if (what.compare(0, name.size() + 1, name + ":") == 0) {
+            const std::size_t line_end = what.find(':', name.size() + 1);
+            const std::size_t col_end = line_end == std::string::npos ? line_end : what.find(':', line_end + 1);
+            if (col_end != std::string::npos)
+                what = "line " + what.substr(name.size() + 1, line_end - name.size() - 1) + ", column " +
+                       what.substr(line_end + 1, col_end - line_end - 1) + ":" + what.substr(col_end + 1);
+        }
+        // Keep the report to one line: gemmi may quote the offending line.
+        for (char& c : what)
+            if (c == '\n' || c == '\r') c = ' ';
+        while (!what.empty() && what.back() == ' ') what.pop_back();
+        throw ReadError(what);
+    }
+}
+
+}  // namespace phipsi

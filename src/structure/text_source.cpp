@@ -1,0 +1,129 @@
+#include "structure/text_source.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "structure/read_error.hpp"
+
+namespace phipsi {
+
+namespace {
+
+constexpr std::size_t chunk = 1 << 16;
+
+gzFile handle(void* p) { return static_cast<gzFile>(p); }
+
+[[noreturn]] void fail_errno() { throw ReadError(std::strerror(errno)); }
+
+}  // namespace
+
+TextSource::TextSource(const std::string& path) : buf_(chunk)
+{
+    int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail_errno();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw ReadError("is a directory");
+    }
+    gz_ = ::gzdopen(fd, "rb");
+    if (!gz_) {
+        ::close(fd);
+        throw ReadError("cannot open for reading");
+    }
+    ::gzbuffer(handle(gz_), chunk);
+}
+
+TextSource::~TextSource()
+{
+    if (gz_) ::gzclose(handle(gz_));
+}
+
+void TextSource::check(int n)
+{
+    int code = Z_OK;
+    const char* message = ::gzerror(handle(gz_), &code);
+    if (n < 0 || (code != Z_OK && code != Z_BUF_ERROR)) {
+        if (code == Z_ERRNO) fail_errno();
+        throw ReadError(std::string("gzip data: ") + message);
+    }
+    if (n == 0) {
+        // zlib reports a cut-off compressed stream only once the data ends.
+        if (code == Z_BUF_ERROR) throw ReadError("gzip data: truncated (unexpected end of file)");
+        eof_ = true;
+    }
+}
+
+bool TextSource::fill()
+{
+    if (eof_) return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (buf_.size() - end_ < chunk) buf_.resize(end_ + chunk);
+    errno = 0;
+    int n = ::gzread(handle(gz_), buf_.data() + end_, static_cast<unsigned>(buf_.size() - end_));
+    check(n);
+    if (eof_) return false;
+    end_ += static_cast<std::size_t>(n);
+    return true;
+}
+
+std::string_view TextSource::peek(std::size_t n)
+{
+    while (end_ - pos_ < n && fill()) {
+    }
+    return {buf_.data() + pos_, std::min(n, end_ - pos_)};
+}
+
+char* TextSource::gets(char* line, int size)
+{
+    const std::size_t most = static_cast<std::size_t>(size) - 1;
+    const char* nl = nullptr;
+    for (;;) {
+        std::size_t have = std::min(most, end_ - pos_);
+        nl = static_cast<const char*>(std::memchr(buf_.data() + pos_, '\n', have));
+        if (nl || have == most || !fill()) break;
+    }
+    std::size_t len = nl ? static_cast<std::size_t>(nl - (buf_.data() + pos_)) + 1
+                         : std::min(most, end_ - pos_);
+    if (len == 0) return nullptr;
+    std::memcpy(line, buf_.data() + pos_, len);
+    line[len] = '\0';
+    pos_ += len;
+    return line;
+}
+
+int TextSource::getc()
+{
+    if (pos_ == end_ && !fill()) return EOF;
+    return static_cast<unsigned char>(buf_[pos_++]);
+}
+
+std::string TextSource::read_rest()
+{
+    std::string rest(buf_.data() + pos_, end_ - pos_);
+    std::vector<char>().swap(buf_);
+    pos_ = end_ = 0;
+    while (!eof_) {
+        std::size_t have = rest.size();
+        // gzread takes an int-sized count: grow geometrically, a gigabyte at most.
+        rest.resize(have + std::min<std::size_t>(std::max(chunk, have), std::size_t{1} << 30));
+        errno = 0;
+        int n = ::gzread(handle(gz_), rest.data() + have, static_cast<unsigned>(rest.size() - have));
+        rest.resize(have + static_cast<std::size_t>(std::max(n, 0)));
+        check(n);
+    }
+    rest.shrink_to_fit();
+    return rest;
+}
+
+}  // namespace phipsi

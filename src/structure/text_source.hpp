@@ -1,0 +1,41 @@
+// The bytes of a structure file, plain or gzip-compressed (told apart by
+// content, through zlib's transparent reading), delivered in pieces so that
+// a PDB file is never held whole in memory. Offers the line interface gemmi's
+// PDB reader expects (gets, getc).
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace phipsi {
+
+class TextSource {
+public:
+    // "-" is standard input. Throws ReadError.
+    explicit TextSource(const std::string& path);
+    ~TextSource();
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+
+    // The first bytes (up to n, fewer at the end of the data), unconsumed.
+    std::string_view peek(std::size_t n);
+    // fgets semantics: at most size-1 bytes, up to and including a newline.
+    char* gets(char* line, int size);
+    int getc();
+    // Everything not yet consumed.
+    std::string read_rest();
+
+private:
+    // Reads more data after the unconsumed bytes; false at the end.
+    bool fill();
+    // Turns zlib's state after a read of n bytes into an error or the end.
+    void check(int n);
+
+    void* gz_ = nullptr;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0, end_ = 0;
+    bool eof_ = false;
+};
+
+}  // namespace phipsi

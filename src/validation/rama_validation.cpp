@@ -1,0 +1,16 @@
+#include "validation/rama_validation.hpp"
+
+#include <cmath>
+
+#include "validation/interpolation.hpp"
+
+namespace phipsi {
+
+std::optional<RamaValidation> validate_rama(const BackboneRow& row, TablePrecision precision) {
+    if (!row.phi || !row.psi || !std::isfinite(*row.phi) || !std::isfinite(*row.psi)) return std::nullopt;
+    const RamaClass c = classify(row);
+    const double value = interpolate(top8000_grid(c, precision), *row.phi, *row.psi);
+    return RamaValidation{c, value, evaluate(c, value)};
+}
+
+}  // namespace phipsi

@@ -1,0 +1,26 @@
+// The Ramachandran validation of one residue: its class, its reference value
+// at its (phi, psi), and the verdict.
+#pragma once
+#include <optional>
+
+#include "structure/backbone_row.hpp"
+#include "validation/evaluation.hpp"
+#include "validation/rama_class.hpp"
+#include "validation/top8000.hpp"
+
+namespace phipsi {
+
+struct RamaValidation {
+    RamaClass rama_class;
+    double value;  // interpolated grid value, a fraction
+    Evaluation evaluation;
+
+    double score_percent() const { return value * 100.0; }
+};
+
+// Nothing when phi or psi is undefined. `precision` SixDigits reproduces
+// phenix.ramalyze's numbers exactly; the default uses the published values.
+std::optional<RamaValidation> validate_rama(const BackboneRow& row,
+                                            TablePrecision precision = TablePrecision::Published);
+
+}  // namespace phipsi

@@ -1,0 +1,105 @@
+// --svg, --svg-dir and --class on whole runs: the figures appear where named,
+// beside an unchanged table, and misuse is refused before anything is read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.hpp"
+#include "support/shell_run.hpp"
+
+namespace phipsi {
+namespace {
+
+using test::shell;
+
+const std::string exe = test::quoted(PHIPSIPLOT);
+const std::string data = TEST_DATA_DIR "/";
+
+std::string q(const std::string& s) { return test::quoted(s); }
+
+std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(FigureOptions, MisuseIsAUsageErrorAndWritesNothing)
+{
+    test::TempDir tmp;
+    const std::string one = q(data + "pept.pdb"), two = one + " " + q(data + "1hpv.pdb");
+    const struct {
+        std::string args, says;
+    } cases[] = {
+        {"--svg " + q(tmp / "x.svg") + " " + two, "--svg draws one input"},
+        {"--svg " + q(tmp / "x.svg") + " --svg-dir " + q(tmp.path.string()) + " " + one, "excludes"},
+        {"--class Bogus --svg " + q(tmp / "x.svg") + " " + one, "not a class: Bogus"},
+    };
+    for (const auto& c : cases) {
+        const auto r = shell(exe + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("Usage: phipsiplot"), std::string::npos) << r.err;
+    }
+    // Problems of the folder are found before any file is read.
+    const auto missing = shell(exe + " --svg-dir " + q(tmp / "none") + " " + one);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "phipsiplot: --svg-dir " + tmp / "none" + ": not a folder\n");
+    std::filesystem::create_directory(tmp / "sub");
+    std::filesystem::copy_file(data + "pept.pdb", tmp / "sub/pept.pdb");
+    const auto clash = shell(exe + " --svg-dir " + q(tmp.path.string()) + " " + one + " " + q(tmp / "sub/pept.pdb"));
+    EXPECT_EQ(clash.status, 2);
+    EXPECT_EQ(clash.out, "");
+    EXPECT_NE(clash.err.find("would both be drawn in " + tmp / "pept.pdb.svg"), std::string::npos) << clash.err;
+    EXPECT_FALSE(std::filesystem::exists(tmp / "x.svg"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "pept.pdb.svg"));
+}
+
+TEST(FigureOptions, FiguresBesideAnUnchangedTable)
+{
+    test::TempDir tmp;
+    const std::string files = q(data + "pept.pdb") + " " + q(data + "1hpv.pdb");
+    const auto plain = shell(exe + " --format csv " + files);
+    const auto drawn = shell(exe + " --format csv --svg-dir " + q(tmp.path.string()) + " " + files);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, plain.out);
+    EXPECT_EQ(drawn.err, "");
+    const std::string pept = test::read_file(tmp / "pept.pdb.svg"), hpv = test::read_file(tmp / "1hpv.pdb.svg");
+    EXPECT_NE(pept.find(">pept.pdb</text>"), std::string::npos);
+    EXPECT_NE(hpv.find(">1hpv.pdb</text>"), std::string::npos);
+    // phenix.ramalyze on 1hpv.pdb: 188 Favored, 6 Allowed, 0 Outlier out of 194 residues.
+    EXPECT_NE(hpv.find("Favored 96.91% (188) \u00B7 Allowed 3.09% (6) \u00B7 Outliers 0.00% (0) \u00B7 194 residues"),
+              std::string::npos);
+    EXPECT_EQ(count(hpv, "<clipPath"), 6u);
+
+    // One file: the figure as named, the same bytes as through the folder;
+    // from standard input it is titled so. One class: one panel.
+    const auto single = shell(exe + " --svg " + q(tmp / "one.svg") + " " + q(data + "1hpv.pdb"));
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(test::read_file(tmp / "one.svg"), hpv);
+    ASSERT_EQ(shell(exe + " --svg-dir " + q(tmp.path.string()) + " - < " + q(data + "1hpv.pdb")).status, 0);
+    EXPECT_NE(test::read_file(tmp / "stdin.svg").find(">standard input</text>"), std::string::npos);
+    ASSERT_EQ(shell(exe + " --class glycine --svg " + q(tmp / "gly.svg") + " " + q(data + "1hpv.pdb")).status, 0);
+    const std::string gly = test::read_file(tmp / "gly.svg");
+    EXPECT_EQ(count(gly, "<clipPath"), 1u);
+    EXPECT_NE(gly.find(">Glycine</text>"), std::string::npos);
+
+    // A figure that cannot be written is the input's error; the table still comes.
+    const auto unwritable = shell(exe + " --svg " + q(tmp / "none/x.svg") + " " + q(data + "pept.pdb"));
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.out, shell(exe + " " + q(data + "pept.pdb")).out);
+    EXPECT_NE(unwritable.err.find(tmp / "none/x.svg" + ": No such file or directory"), std::string::npos) << unwritable.err;
+
+    // With --format report too.
+    const auto report = shell(exe + " --format report --svg " + q(tmp / "r.svg") + " -o " + q(tmp / "r.txt") + " " +
+                              q(data + "1hpv.pdb"));
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(test::read_file(tmp / "r.svg"), hpv);
+}
+
+}  // namespace
+}  // namespace phipsi

@@ -1,0 +1,173 @@
+// The figure as people see it: drawn by a real browser (headless Chromium)
+// and by a second renderer (librsvg), then read back pixel by pixel where the
+// evaluation says what must be there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/png.hpp"
+#include "support/shell_run.hpp"
+#include "validation/interpolation.hpp"
+#include "validation/top8000.hpp"
+
+namespace phipsi {
+namespace {
+
+using test::Image;
+using test::Rgb;
+using test::shell;
+
+// The colours the figure promises: favoured region, outlier marker, page.
+const Rgb favoured_fill = test::hex_colour("#9cc2e8");
+const Rgb outlier_fill = test::hex_colour("#d7191c");
+const Rgb page{255, 255, 255};
+
+bool near(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+std::string show(Rgb c)
+{
+    std::string s = "(";  // built in steps: g++ 12 warns wrongly about "literal" + string
+    s += std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return s;
+}
+
+struct Outlier {
+    const char* id;
+    double phi, psi;
+};
+
+// The General outliers of tests/data/1LCD.pdb as phenix.ramalyze (cctbx,
+// Debian python3-cctbx) prints them: `phenix.ramalyze tests/data/1LCD.pdb`.
+const Outlier ramalyze_outliers[] = {
+    {"A 17 TYR", -22.99, -50.84},
+    {"A 46 ASN", -19.68, -36.46},
+    {"A 47 TYR", 53.23, 124.90},
+};
+
+struct Square {
+    double x, y;  // page position of phi -180, psi 180; one unit per degree
+};
+
+class Figure : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tmp = std::make_unique<test::TempDir>();
+        svg_path = *tmp / "1LCD.svg";
+        const auto r = shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " + test::quoted(TEST_DATA_DIR "/1LCD.pdb"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        svg = test::read_file(svg_path);
+
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([\d.]+)" height="([\d.]+)")re")));
+        width = static_cast<int>(std::lround(std::stod(m[1])));
+        height = static_cast<int>(std::lround(std::stod(m[2])));
+        const std::regex clip(R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="360.0")re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), clip); it != std::sregex_iterator(); ++it)
+            squares.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+        const std::regex circle(R"re(<circle cx="([-\d.]+)" cy="([-\d.]+)")re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
+            markers.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    }
+    static void TearDownTestSuite() { tmp.reset(); }
+
+    // What each renderer must show.
+    static void check_pixels(const Image& img);
+
+    static inline std::unique_ptr<test::TempDir> tmp;
+    static inline std::string svg_path, svg;
+    static inline int width = 0, height = 0;
+    static inline std::vector<Square> squares;
+    static inline std::vector<std::pair<double, double>> markers;
+};
+
+// Every outlier phenix.ramalyze finds as an outlier-coloured dot at its
+// angles in the General panel; the favoured fill wherever the General table
+// is favoured 4 degrees all around (the contour cannot be nearer) and no
+// marker or label is near; the page colour wherever the table is below the
+// allowed level 4 degrees all around.
+void Figure::check_pixels(const Image& img)
+{
+    ASSERT_EQ(img.width, width);
+    ASSERT_EQ(img.height, height);
+    ASSERT_EQ(squares.size(), 6u);
+    const Square general = squares[0];
+    const auto at = [&](double phi, double psi) {
+        return img.at(static_cast<int>(std::floor(general.x + phi + 180)),
+                      static_cast<int>(std::floor(general.y + 180 - psi)));
+    };
+    // The frame of each plot lies where the layout says.
+    for (const Square& sq : squares)
+        EXPECT_LT(img.at(static_cast<int>(sq.x), static_cast<int>(sq.y) + 100).r, 200) << sq.x << ' ' << sq.y;
+
+    for (const Outlier& o : ramalyze_outliers)
+        EXPECT_TRUE(near(at(o.phi, o.psi), outlier_fill)) << o.id << ": " << show(at(o.phi, o.psi));
+
+    const RamaGrid table = top8000_grid(RamaClass::General);
+    const auto all_around = [&](double phi, double psi, auto test) {
+        for (double dphi = -4; dphi <= 4; dphi += 1)
+            for (double dpsi = -4; dpsi <= 4; dpsi += 1)
+                if (!test(interpolate(table, phi + dphi, psi + dpsi))) return false;
+        return true;
+    };
+    const auto clear = [&](double phi, double psi) {
+        const double x = general.x + phi + 180, y = general.y + 180 - psi;
+        for (auto [mx, my] : markers)
+            if (std::hypot(mx - x, my - y) < 8) return false;
+        // A label with its model number runs about 100 units sideways.
+        for (const Outlier& o : ramalyze_outliers)
+            if (std::abs(o.phi - phi) < 130 && std::abs(o.psi - psi) < 20) return false;
+        return true;
+    };
+    int favoured = 0, outside = 0;
+    for (double phi = -175; phi <= 175; phi += 5) {
+        for (double psi = -175; psi <= 175; psi += 5) {
+            if (!clear(phi, psi)) continue;
+            if (all_around(phi, psi, [](double v) { return v >= 0.02; })) {
+                ++favoured;
+                EXPECT_TRUE(near(at(phi, psi), favoured_fill)) << "favoured " << phi << ", " << psi << ": " << show(at(phi, psi));
+            } else if (all_around(phi, psi, [](double v) { return v < 0.0005; })) {
+                ++outside;
+                EXPECT_TRUE(near(at(phi, psi), page)) << "outside " << phi << ", " << psi << ": " << show(at(phi, psi));
+            }
+        }
+    }
+    EXPECT_GT(favoured, 50);
+    EXPECT_GT(outside, 500);
+}
+
+TEST_F(Figure, IsWellFormedXml)
+{
+    const auto r = shell("xmllint --noout " + test::quoted(svg_path));
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Figure, ChromiumDrawsOutliersAndRegionsWhereTheEvaluationSays)
+{
+    const std::string png = *tmp / "chromium.png";
+    const auto r = shell("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                         "--disable-background-networking --disable-component-update --disable-sync "
+                         "--hide-scrollbars --user-data-dir=" + test::quoted(*tmp / "profile") +
+                         " --screenshot=" + test::quoted(png) + " --window-size=" + std::to_string(width) + "," +
+                         std::to_string(height) + " " + test::quoted("file://" + svg_path));
+    ASSERT_EQ(r.status, 0) << r.err;
+    check_pixels(test::read_png(png));
+}
+
+TEST_F(Figure, RsvgDrawsTheSame)
+{
+    const std::string png = *tmp / "rsvg.png";
+    const auto r = shell("rsvg-convert -o " + test::quoted(png) + " " + test::quoted(svg_path));
+    ASSERT_EQ(r.status, 0) << r.err;
+    check_pixels(test::read_png(png));
+}
+
+}  // namespace
+}  // namespace phipsi

@@ -1,0 +1,122 @@
+// The three table formats, field by field: header, undefined angles, extra
+// columns, and text that needs quoting or escaping.
+#include "formats/table_writer.hpp"
+#include "formats/field_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace phipsi {
+namespace {
+
+BackboneRow sample()
+{
+    BackboneRow r;
+    r.model = 2;
+    r.chain = "AA";
+    r.seqnum = -3;
+    r.icode = 'B';
+    r.altloc = 'A';
+    r.resname = "MSE";
+    r.phi = -57.8125;  // exactly representable: rounds to even, as printf does
+    r.psi = 0.0004;
+    return r;
+}
+
+std::string header(TableFormat f, std::vector<std::string> extra = {})
+{
+    std::string out;
+    TableWriter(f, std::move(extra)).header(out);
+    return out;
+}
+
+std::string line(TableFormat f, const BackboneRow& r, std::string_view file = "x.pdb",
+                 std::vector<std::string> extra = {}, std::vector<Cell> cells = {})
+{
+    std::string out;
+    TableWriter(f, std::move(extra)).row(out, file, r, cells);
+    return out;
+}
+
+TEST(TableWriter, HeadersNameTheColumnsInOrder)
+{
+    EXPECT_EQ(header(TableFormat::tsv), "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\n");
+    EXPECT_EQ(header(TableFormat::csv), "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega\n");
+    EXPECT_EQ(header(TableFormat::jsonl), "");
+    EXPECT_EQ(header(TableFormat::tsv, {"class", "score"}),
+              "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\n");
+}
+
+TEST(TableWriter, RowsWithUndefinedAngles)
+{
+    BackboneRow r = sample();
+    EXPECT_EQ(line(TableFormat::tsv, r), "x.pdb\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\n");
+    EXPECT_EQ(line(TableFormat::csv, r), "x.pdb,2,AA,-3,B,A,MSE,-57.812,0.000,\n");
+    EXPECT_EQ(line(TableFormat::jsonl, r),
+              "{\"file\":\"x.pdb\",\"model\":2,\"chain\":\"AA\",\"resseq\":-3,\"icode\":\"B\",\"altloc\":\"A\","
+              "\"resname\":\"MSE\",\"phi\":-57.812,\"psi\":0.000,\"omega\":null}\n");
+    r.icode = ' ';
+    r.altloc = '\0';
+    r.omega = 180.0;
+    EXPECT_EQ(line(TableFormat::tsv, r), "x.pdb\t2\tAA\t-3\t\t\tMSE\t-57.812\t0.000\t180.000\n");
+}
+
+TEST(TableWriter, ExtraColumnsFollowOmega)
+{
+    const std::vector<std::string> extra = {"class", "score", "evaluation", "peptide"};
+    const std::vector<Cell> cells = {Cell::of("Ile/Val"), Cell::of(12.345678, 2), Cell::of("Favored"),
+                                     Cell::none()};
+    BackboneRow r = sample();
+    EXPECT_EQ(line(TableFormat::tsv, r, "x", extra, cells),
+              "x\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\tIle/Val\t12.35\tFavored\t\n");
+    EXPECT_EQ(line(TableFormat::jsonl, r, "x", extra, cells),
+              "{\"file\":\"x\",\"model\":2,\"chain\":\"AA\",\"resseq\":-3,\"icode\":\"B\",\"altloc\":\"A\","
+              "\"resname\":\"MSE\",\"phi\":-57.812,\"psi\":0.000,\"omega\":null,"
+              "\"class\":\"Ile/Val\",\"score\":12.35,\"evaluation\":\"Favored\",\"peptide\":null}\n");
+}
+
+TEST(FieldText, NumbersRoundAsPrintfDoes)
+{
+    for (double v : {0.0005, -0.0005, 179.9995, -179.99949, 1e-9, 123.4565, 2.5e7}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.3f", v);
+        std::string got;
+        append_fixed(got, v, 3);
+        EXPECT_EQ(got, expected) << v;
+    }
+}
+
+struct Escape {
+    std::string text, tsv, csv, json;
+};
+
+TEST(FieldText, TextThatNeedsEscaping)
+{
+    const std::vector<Escape> cases = {
+        {"plain", "plain", "plain", "\"plain\""},
+        {"a,b", "a,b", "\"a,b\"", "\"a,b\""},
+        {"say \"hi\"", "say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \\\"hi\\\"\""},
+        {"tab\there", "tab\\there", "tab\there", "\"tab\\there\""},
+        {"two\nlines\r", "two\\nlines\\r", "\"two\nlines\r\"", "\"two\\nlines\\r\""},
+        {"back\\slash", "back\\\\slash", "back\\slash", "\"back\\\\slash\""},
+        {std::string("nul\0bell\x07", 9), std::string("nul\0bell\x07", 9), std::string("nul\0bell\x07", 9),
+         "\"nul\\u0000bell\\u0007\""},
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},      // valid UTF-8 kept
+        {"caf\xe9", "caf\xe9", "caf\xe9", "\"caf\xc3\xa9\""},                  // Latin-1 byte made UTF-8
+        {"\xed\xa0\x80", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\""},  // surrogate
+    };
+    for (const Escape& c : cases) {
+        std::string tsv, csv, json;
+        append_tsv_text(tsv, c.text);
+        append_csv_text(csv, c.text);
+        append_json_string(json, c.text);
+        EXPECT_EQ(tsv, c.tsv) << c.text;
+        EXPECT_EQ(csv, c.csv) << c.text;
+        EXPECT_EQ(json, c.json) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace phipsi
