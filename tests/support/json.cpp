@@ -8,8 +8,8 @@ namespace phipsi::test {
 
 const Json* Json::find(std::string_view key) const
 {
-    for (const auto& [name, value] : members)
-        if (name == key) return &value;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return &values[i];
     return nullptr;
 }
 
@@ -207,10 +207,11 @@ struct Reader {
             if (take('}')) return true;
             do {
                 blanks();
-                v.members.emplace_back();
-                if (!string(v.members.back().first)) return false;
+                v.keys.emplace_back();
+                v.values.emplace_back();
+                if (!string(v.keys.back())) return false;
                 blanks();
-                if (!take(':') || !value(v.members.back().second, depth + 1)) return false;
+                if (!take(':') || !value(v.values.back(), depth + 1)) return false;
                 blanks();
             } while (take(','));
             return take('}');

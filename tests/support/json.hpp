@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace phipsi::test {
@@ -18,7 +17,10 @@ struct Json {
     double number = 0;
     std::string text;  // a string's value, decoded to UTF-8
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;  // in the text's order
+    // An object's members in the text's order: keys[i] names values[i]. (Not
+    // a vector of pairs: a pair needs Json complete, which it is not here.)
+    std::vector<std::string> keys;
+    std::vector<Json> values;
 
     // The member called key, or nullptr.
     const Json* find(std::string_view key) const;

@@ -31,8 +31,8 @@ TEST(JsonChecker, DecodesValuesInOrder)
 {
     auto v = parsejson(R"({"chain":"A\tB","phi":-63.5,"psi":null,"n":"\u00e9"})");
     ASSERT_TRUE(v);
-    ASSERT_EQ(v->members.size(), 4u);
-    EXPECT_EQ(v->members[0].first, "chain");
+    ASSERT_EQ(v->keys.size(), 4u);
+    EXPECT_EQ(v->keys[0], "chain");
     EXPECT_EQ(v->find("chain")->text, "A\tB");
     EXPECT_DOUBLE_EQ(v->find("phi")->number, -63.5);
     EXPECT_EQ(v->find("psi")->kind, Json::Null);
