@@ -1,6 +1,7 @@
 #include "structure/backbone_rows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <span>
@@ -87,12 +88,20 @@ std::string conformer_letters(const Position* prev, Position pos, const Position
                 add_letter(letters, a.altloc);
     auto from_neighbour = [&](const Position& other, std::string_view name, gemmi::El el,
                               std::string_view own_name, gemmi::El own_el) {
+        // This residue's atom of each letter is looked up once: a hostile
+        // file can give the neighbour any number of atoms in a few letters.
+        std::array<const gemmi::Atom*, 256> own{};
+        std::array<bool, 256> looked{};
         for (const gemmi::Residue& r : other)
             for (const gemmi::Atom& a : r.atoms)
                 if (a.altloc != '\0' && a.name == name && a.element == el &&
                     letters.find(a.altloc) == std::string::npos) {
-                    const gemmi::Atom* own = find(pos, own_name, own_el, a.altloc);
-                    if (own && a.pos.dist_sq(own->pos) < max_peptide_sq) letters += a.altloc;
+                    const auto k = static_cast<unsigned char>(a.altloc);
+                    if (!looked[k]) {
+                        own[k] = find(pos, own_name, own_el, a.altloc);
+                        looked[k] = true;
+                    }
+                    if (own[k] && a.pos.dist_sq(own[k]->pos) < max_peptide_sq) letters += a.altloc;
                 }
     };
     if (prev) from_neighbour(*prev, C, gemmi::El::C, N, gemmi::El::N);
