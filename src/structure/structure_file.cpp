@@ -1,9 +1,11 @@
 #include "structure/structure_file.hpp"
 
 #include <array>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include <gemmi/cif.hpp>
@@ -68,14 +70,39 @@ void drop_old_style_id(char* line)
     line[73] = '\0';
 }
 
-// gemmi's PDB reader pulls lines through this.
+// gemmi takes a coordinate field up to its first character that cannot be
+// part of a number, without a word: "  12.3x5" as 12.3, "abc.def" as 0. Such
+// a field would give wrong angles, so it makes the file unreadable instead.
+void check_coordinates(const char* line, long number)
+{
+    if (!gemmi::pdb_impl::is_record_type(line, "ATOM") && !gemmi::pdb_impl::is_record_type(line, "HETATM"))
+        return;
+    if (std::strlen(line) < 55) return;  // gemmi names the line as too short
+    for (std::size_t f = 0; f < 3; ++f) {
+        std::string_view field(line + 30 + 8 * f, 8);
+        while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+        while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+        const std::string_view digits = field.substr(!field.empty() && field.front() == '+' ? 1 : 0);
+        double value;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+            throw ReadError("line " + std::to_string(number) + ": the " + "xyz"[f] +
+                            " coordinate is not a number: '" + std::string(field) + "'");
+    }
+}
+
+// gemmi's PDB reader pulls lines through this, one line a call.
 struct PdbLines {
     TextSource& source;
     bool* model_records;
+    long number = 0;
     char* gets(char* line, int size)
     {
         char* got = source.gets(line, size);
-        if (got) drop_old_style_id(line);
+        if (got) {
+            check_coordinates(line, ++number);
+            drop_old_style_id(line);
+        }
         if (got && model_records && std::strncmp(line, "MODEL ", 6) == 0) *model_records = true;
         return got;
     }
