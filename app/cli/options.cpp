@@ -161,7 +161,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
                           ->type_name("N");
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
         ->type_name("IDS")
-        ->delimiter(',');
+        ->delimiter(',')
+        ->allow_extra_args(false);  // one value an occurrence: the files come after it
     app.add_option("--range", range, "Only residues numbered FIRST to LAST (either may be omitted)")
         ->type_name("FIRST:LAST");
     app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
@@ -182,13 +183,12 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("C")
         ->check(one_character())
         ->group(report);
-    auto* keep = app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")
-                     ->group(report);
+    app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")->group(report);
+    // What it needs is checked after parsing: CLI11 lists the needed options
+    // in the help in the order of their addresses, which changes from run to run.
     app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
         ->type_name("C")
         ->check(one_character())
-        ->needs(keep)
-        ->needs("--symbol")
         ->group(report);
     app.add_option("--columns", columns,
                    "Width of the plot: for --format plot at least 27 (default 80); for --format report "
@@ -227,6 +227,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     if (!range.empty() || app.count("--range") > 0)
         if (std::string problem = parse_range(range, o.selection); !problem.empty())
             return usage_error("--range: " + problem);
+    if (app.count("--glycine-symbol") > 0)
+        for (const char* needed : {"--symbol", "--keep-glycine"})
+            if (app.count(needed) == 0) return usage_error(std::string("--glycine-symbol requires ") + needed);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
     if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
         return usage_error("--svg draws one input; --svg-dir draws several");
