@@ -3,7 +3,10 @@
 # other, starting from seed corpora made from tests/data, and prints each
 # target's executions and coverage (libFuzzer's cov and ft).
 #
-#   fuzz/run.sh SECONDS [BUILD_DIR] [WORK_DIR]
+#   fuzz/run.sh SECONDS [BUILD_DIR] [WORK_DIR] [TARGET...]
+#
+# TARGETs (default all): scan_numbers records run structure conformers rama
+# table options.
 #
 # BUILD_DIR is a build configured with -DPHIPSI_FUZZ=ON and clang++ (default
 # build-fuzz); WORK_DIR keeps the corpora between runs (default
@@ -67,8 +70,64 @@ seed_run() {
     done
 }
 
+# Structure files: the first 12 kB of each entry of tests/data (decompressed),
+# with the flags byte and four parameter bytes in front; some to be
+# gzip-compressed by the target.
+seed_structure() {
+    local out=$work/seed-structure f
+    [ -d "$out" ] && return; mkdir -p "$out"
+    for f in "$data"/*.pdb "$data"/structures/*.pdb "$data"/structures/*.cif "$data"/structures/*.gz; do
+        [ -f "$f" ] || continue
+        { printf '\0\0\0\0\0'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")"
+        { printf '\x0f\x01\xf6\x14\x80'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")-gz-selected"
+    done
+}
+# Made-up models, residue classes and table rows are read from any bytes:
+# pieces of the test files serve as well as any.
+seed_bytes() {
+    local out=$1 size=$2 f
+    [ -d "$out" ] && return; mkdir -p "$out"
+    for f in "$data"/*.pdb; do tail -c "$size" "$f" > "$out/$(basename "$f")"; done
+}
+seed_conformers() { seed_bytes "$work/seed-conformers" 600; }
+seed_table() { seed_bytes "$work/seed-table" 300; }
+# Residue classes: flags, a name, then phi, psi and omega as doubles
+# (-63/-43/180: helix; -120/130/180: strand; -75/150/0: cis; 1e308, NaN, inf).
+seed_rama() {
+    local out=$work/seed-rama n=0 flags name angles
+    [ -d "$out" ] && return; mkdir -p "$out"
+    local helix='\x00\x00\x00\x00\x00\x80\x4f\xc0\x00\x00\x00\x00\x00\x80\x45\xc0\x00\x00\x00\x00\x00\x80\x66\x40'
+    local strand='\x00\x00\x00\x00\x00\x00\x5e\xc0\x00\x00\x00\x00\x00\x40\x60\x40\x00\x00\x00\x00\x00\x80\x66\x40'
+    local cis='\x00\x00\x00\x00\x00\xc0\x52\xc0\x00\x00\x00\x00\x00\xc0\x62\x40\x00\x00\x00\x00\x00\x00\x00\x00'
+    local odd='\xa0\xc8\xeb\x85\xf3\xcc\xe1\x7f\x00\x00\x00\x00\x00\x00\xf8\x7f\x00\x00\x00\x00\x00\x00\xf0\x7f'
+    for flags in '\x07' '\x0f' '\x17' '\x03'; do
+        for name in '\x00' '\x01' '\x02' '\x04' '\x05'; do
+            for angles in "$helix" "$strand" "$cis" "$odd"; do
+                n=$((n + 1))
+                printf "$flags$name$angles" > "$out/$n"
+            done
+        done
+    done
+}
+# Argument lists, NUL-separated.
+seed_options() {
+    local out=$work/seed-options
+    [ -d "$out" ] && return; mkdir -p "$out"
+    printf '%s\0' a.pdb > "$out/file"
+    printf '%s\0' --format csv -o x.csv --chain A,B --range 10:50 a.pdb b.cif.gz > "$out/selection"
+    printf '%s\0' --model 2 -j 4 --files-from list --quiet --no-header > "$out/many"
+    printf '%s\0' --format report --title T --table --symbol '*' --keep-glycine --glycine-symbol g \
+        --columns 80 --rows 40 --chain-number 1 a.pdb > "$out/report"
+    printf '%s\0' --format ramalyze --class all --color never a.pdb > "$out/validation"
+    printf '%s\0' --help > "$out/help"
+    printf '%s\0' --version > "$out/version"
+    printf '%s\0' --range :5 - -- -x.pdb > "$out/dashes"
+}
+
+targets=${*:4}
+[ -n "$targets" ] || targets="scan_numbers records run structure conformers rama table options"
 status=0
-for target in scan_numbers records run; do
+for target in $targets; do
     exe=$build/fuzz/fuzz_$target
     [ -x "$exe" ] || { echo "no $exe: build with -DPHIPSI_FUZZ=ON" >&2; exit 1; }
     "seed_$target"
@@ -80,10 +139,12 @@ for target in scan_numbers records run; do
     mkdir -p "$work/corpus-$target"
     echo "== fuzz_$target for $secs s"
     set +e
-    maxlen=16384
+    maxlen=16384 dict=$here/pdb.dict
     [ "$target" = scan_numbers ] && maxlen=82  # two column bytes and 80 columns
+    [ "$target" = options ] && dict=$here/options.dict
+    case $target in conformers|rama|table) dict= ;; esac
     "$exe" -max_total_time="$secs" -max_len=$maxlen -timeout=10 -rss_limit_mb=2048 \
-        -dict="$here/pdb.dict" -print_final_stats=1 -artifact_prefix="$work/$target-" \
+        ${dict:+-dict="$dict"} -print_final_stats=1 -artifact_prefix="$work/$target-" \
         "$work/corpus-$target" "$work/seed-$target" > "$work/$target.log" 2>&1
     rc=$?
     set -e
