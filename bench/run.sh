@@ -25,8 +25,8 @@
 #              LARGE_MB    size of the large mmCIF (default 60)
 #              GIGA_MB     size of the gigabyte mmCIF (default 1000)
 #              FILES       number of files of the many-files case (default 400)
-#              TYPICAL     the typical entry (default tests/data/1GBT.cif, 295
-#                          amino acids; il2.pdb where it is missing)
+#              TYPICAL     the typical entry (default tests/data/structures/1GBT.cif,
+#                          thrombin, 295 amino acids)
 # Needs hyperfine, GNU time (/usr/bin/time), python3, gzip, the gemmi
 # program, phenix.ramalyze (python3-cctbx), cmake and a C++ compiler.
 set -euo pipefail
@@ -60,9 +60,12 @@ fi
 prog="$(realpath "$PHIPSIPLOT")"
 base="$(realpath "$BASELINE")"
 # A typical entry: a few hundred residues, as the archive gives it.
-typical="${TYPICAL:-$root/tests/data/1GBT.cif}"
-[[ -n "${TYPICAL:-}" || -f "$typical" ]] || typical="$root/tests/data/il2.pdb"
-typical="$(realpath "$typical")"
+typical="$(realpath "${TYPICAL:-$root/tests/data/structures/1GBT.cif}")"
+# The structure files of tests/data, the real entries among them.
+entries=()
+for f in "$root"/tests/data/* "$root"/tests/data/structures/*; do
+  [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] && entries+=("$f")
+done
 
 mkdir -p "$work"
 cd "$work"
@@ -138,12 +141,11 @@ if want dialogue; then
 fi
 
 # --- the command line against phenix.ramalyze --------------------------------
-# The largest entry of tests/data that gemmi reads: the one with most residues.
+# The largest entry of tests/data: the one with most amino-acid residues.
 largest_entry() {
   local f best="" most=0 n
-  for f in "$root"/tests/data/*; do
-    [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] || continue
-    n=$("$base" "$f" 2> /dev/null | wc -l) || continue
+  for f in "${entries[@]}"; do
+    n=$("$prog" --format tsv --quiet "$f" 2> /dev/null | wc -l) || continue
     if ((n > most)); then most=$n best=$f; fi
   done
   echo "$best"
@@ -190,9 +192,9 @@ fi
 
 # --- many files -------------------------------------------------------------
 if want many; then
-  # Every structure file of tests/data that both programs read cleanly.
+  # The real entries of tests/data/structures that both programs read cleanly.
   sources=()
-  for f in "$root"/tests/data/*; do
+  for f in "$root"/tests/data/structures/*; do
     [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] || continue
     "$base" "$f" > /dev/null 2>&1 && "$prog" --format tsv "$f" > /dev/null 2>&1 && sources+=("$f")
   done
@@ -208,7 +210,7 @@ if want many; then
   for j in "${jobs[@]}"; do
     cmds+=("$prog --format tsv --quiet -j $j --files-from many.list")
   done
-  case_ many jobs 1.7 "--format tsv, $nfiles files ($mb MB) copied from ${#sources[@]} entries of tests/data" \
+  case_ many jobs 1.7 "--format tsv, $nfiles files ($mb MB) copied from ${#sources[@]} entries of tests/data/structures" \
     3 "${cmds[@]}"
 fi
 

@@ -166,10 +166,14 @@ std::string million_atoms()
 {
     std::string s;
     s.reserve(81'000'000);
-    for (int i = 0; i < 500'000; ++i) s += atom(i, "CB", '\0', "ALA", 1, i % 1000 * 0.01, i / 1000 * 0.01, 0);
+    const std::string side = atom(1, "CB", '\0', "ALA", 1, 1.0, 2.0, 3.0);
+    std::string n = atom(2, "N", 'A', "GLY", 2, 1.0, 2.0, 8.0);
+    for (int i = 0; i < 500'000; ++i) s += side;
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    for (int i = 0; i < 500'000; ++i)
-        s += atom(i, "N", letters[i % letters.size()], "GLY", 2, i % 1000 * 0.01, i / 1000 * 0.01, 5);
+    for (int i = 0; i < 500'000; ++i) {
+        n[16] = letters[i % letters.size()];
+        s += n;
+    }
     return s;
 }
 
@@ -246,11 +250,12 @@ protected:
 
     // Runs the bad file between the two good ones, in each format and with
     // one and two jobs (large files: TSV with two jobs only), and checks
-    // everything the run must keep.
-    void check(const Bad& b, bool large = false)
+    // everything the run must keep. Returns the last run.
+    ShellRun check(const Bad& b, bool large = false)
     {
         SCOPED_TRACE(b.name);
         const std::string name = quoted(b.name);
+        ShellRun last;
         for (const std::string format : {"tsv", "jsonl"})
             for (const std::string jobs : {"1", "2"}) {
                 if (large && (format != "tsv" || jobs != "2")) continue;
@@ -265,10 +270,11 @@ protected:
                 if (b.reason.empty() && !b.note) {
                     EXPECT_EQ(r.err, "");
                 } else {
-                    ASSERT_EQ(err.size(), 1u) << r.err;
+                    EXPECT_EQ(err.size(), 1u) << r.err;
                     const std::string start = std::string(b.note ? "phipsiplot: note: " : "phipsiplot: ") + b.name + ": ";
-                    EXPECT_EQ(err[0].rfind(start, 0), 0u) << err[0];
-                    EXPECT_NE(err[0].find(b.reason), std::string::npos) << err[0];
+                    const std::string line = err.empty() ? "" : err[0];
+                    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+                    EXPECT_NE(line.find(b.reason), std::string::npos) << line;
                 }
 
                 // The good files' rows, whole and in order, around the bad one's.
@@ -281,7 +287,9 @@ protected:
                 }
                 EXPECT_EQ(kept, good);
                 check_parseable(r.out, format);
+                last = r;
             }
+        return last;
     }
 
     static void check_parseable(const std::string& out, const std::string& format)
@@ -343,10 +351,17 @@ TEST_F(BadFiles, OddButReadableFilesGiveRows)
         {"huge.pdb", with_x(pept, "9.99e307"), 0, ""},
         {"nan.cif", nan.text, 0, ""},
         {"huge.cif", huge.text, 0, ""},
-        {"models.cif", ten_thousand_models(), 0, ""},
     };
     for (const Bad& b : cases) test::write_file(tmp / b.name, b.bytes);
     for (const Bad& b : cases) check(b);
+    // gemmi looks each model up among those before it: ten thousand take
+    // their time (10 s in a sanitizer build), so these two run once each.
+    const Bad models{"models.cif", ten_thousand_models(), 0, ""};
+    test::write_file(tmp / models.name, models.bytes);
+    std::vector<std::string> rows = lines_of(check(models, true).out);
+    auto starting = [](std::string prefix) { return [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }; };
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), starting("models.cif\t")), 20'000);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), starting("models.cif\t10000\tA\t2\t")), 1);
     const Bad million{"million.pdb", million_atoms(), 0, "no amino-acid residues", true};
     test::write_file(tmp / million.name, million.bytes);
     check(million, true);
@@ -354,14 +369,11 @@ TEST_F(BadFiles, OddButReadableFilesGiveRows)
     // Angles that need the CA that is not a number are empty: psi of the
     // first residue, omega of the second; phi of the second does not need it.
     ShellRun nan_run = shell(run("--format tsv nan.cif"));
-    std::vector<std::string> rows = lines_of(nan_run.out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(fields_of(rows[1])[8], "");
-    EXPECT_EQ(fields_of(rows[2])[9], "");
-    EXPECT_NE(fields_of(rows[2])[7], "");
-    ShellRun models = shell(run("--format jsonl models.cif"));
-    EXPECT_EQ(lines_of(models.out).size(), 20'000u);
-    EXPECT_EQ(lines_of(models.out).back().rfind("{\"file\":\"models.cif\",\"model\":10000,", 0), 0u);
+    std::vector<std::string> nan_rows = lines_of(nan_run.out);
+    ASSERT_EQ(nan_rows.size(), 3u);
+    EXPECT_EQ(fields_of(nan_rows[1])[8], "");
+    EXPECT_EQ(fields_of(nan_rows[2])[9], "");
+    EXPECT_NE(fields_of(nan_rows[2])[7], "");
 }
 
 TEST_F(BadFiles, NamesWithTabsQuotesAndOtherBytes)
