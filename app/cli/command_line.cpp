@@ -5,6 +5,7 @@
 #include <new>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <sched.h>
 #include <span>
 #include <thread>
@@ -118,6 +119,18 @@ int run_command_line(int argc, const char* const* argv)
     Parsed parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.status;
     Options& o = *parsed.options;
+
+    // Each file's text, its CIF document's tables and its rows are large
+    // blocks, grown and freed file after file. Above glibc's mapping
+    // threshold each becomes a mapping of its own, and each of its pages a
+    // page fault when first touched: on 400 entries, 66,000 faults, a fifth
+    // of the time, and a lock the workers wait on. Kept in the heap, the
+    // memory is reused from one file to the next. (For one file the mappings
+    // are better: they grow in place, and the peak stays lower.)
+    if (o.files.size() > 1 || !o.files_from.empty()) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    }
 
     if (!o.files_from.empty())
         if (std::string problem = append_list(o.files_from, o.files); !problem.empty()) {

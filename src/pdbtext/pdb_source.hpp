@@ -45,7 +45,8 @@ private:
     bool done_ = false;  // end of data seen: stays so
     bool first_seen_ = false, mmcif_ = false;
     char line_[80];  // a line assembled here when it cannot be read in place
-    std::unique_ptr<unsigned char[]> buf_;
+    struct Block;
+    std::unique_ptr<Block> buf_;
 };
 
 }  // namespace phipsi
