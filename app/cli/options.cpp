@@ -109,6 +109,9 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
         return "--format report reads every model and chain; --model and --chain do not apply";
     if (o.selection.first.has_value() != o.selection.last.has_value())
         return "--format report needs both ends of --range FIRST:LAST";
+    // The report reads standard input through; the figure would find it empty.
+    if (o.files.front() == "-" && (!o.svg.empty() || !o.svg_dir.empty()))
+        return "--format report with --svg or --svg-dir needs a named file, not standard input";
     if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
     c.output_name = o.output.empty() ? "-" : o.output;
     c.title = title_from(title);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pdbtext/pdb_source.hpp"
@@ -43,6 +44,8 @@ int run_report(const Options& o, std::ostream& err)
     Out diagnostics(diagnostics_text);
     int status = 0;
     std::unique_ptr<Out> report;
+    // A reader that went away (| head) has what it wanted: no error.
+    auto reader_gone = [&] { return o.output.empty() && report && report->failed() && report->error() == EPIPE; };
     try {
         std::unique_ptr<PdbSource> source = open_source(path);
         report = open_report(o.output);
@@ -53,15 +56,24 @@ int run_report(const Options& o, std::ostream& err)
         if (r.status == ReportStatus::stopped_before_report) status = 1;
     } catch (const FatalError& e) {
         diagnostics.flush();
-        err << diagnostics_text << report_line(e);
+        err << diagnostics_text;
+        if (reader_gone()) return 0;
+        err << report_line(e);
         return 2;
     }
     diagnostics.flush();
     err << diagnostics_text;
     if (report && !report->close()) {
+        if (reader_gone()) return status;
         err << report_line(report->failure());
         return 2;
     }
+    // Stopped before the report began: leave no empty file that looks like
+    // one (only a plain file left empty; never /dev/null or a pipe).
+    struct stat st {};
+    if (status == 1 && !o.output.empty() && ::stat(o.output.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == 0)
+        ::unlink(o.output.c_str());
     return status;
 }
 

@@ -37,6 +37,8 @@ public:
     // close failed. Never throws: the caller reports failure().
     bool close();
     bool failed() const { return failed_; }
+    // The errno of the failure (EPIPE: the reader went away); 0 before one.
+    int error() const { return error_; }
     // The report of a failed write: "cannot write <what> (<reason>)", name.
     FatalError failure() const;
 

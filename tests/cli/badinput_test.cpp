@@ -455,6 +455,13 @@ TEST_F(BadFiles, OutputThatCannotBeWritten)
             EXPECT_EQ(lines_of(head.out).size(), 2u) << format;
             EXPECT_EQ(head.err, "status 0\n") << format;
         }
+    // The report of one file, far longer than a pipe holds. Standard error
+    // has the reading's summary, as the dialogue's console does, and no error.
+    ShellRun head = shell("{ " + run("--format report --table --columns 250 --rows 3000 good1.pdb") +
+                          "; echo status $? >&2; } | head -n 2");
+    EXPECT_EQ(lines_of(head.out).size(), 2u);
+    EXPECT_TRUE(head.err.ends_with("residues\r\nstatus 0\n")) << head.err;
+    EXPECT_EQ(head.err.find("phipsiplot"), std::string::npos) << head.err;
 }
 
 }  // namespace

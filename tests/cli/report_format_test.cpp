@@ -82,11 +82,19 @@ TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
                      quoted(std::string(TEST_DATA_DIR) + "/a_structure.pdb"));
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("Too many main-chain atoms in one residue"), std::string::npos) << run.err;
-    EXPECT_EQ(test::read_file(work / "r.txt"), "");
+    EXPECT_FALSE(fs::exists(work / "r.txt")) << "an empty file would pass for a report";
 
     for (const char* wrong : {"--format tsv --title x", "--format report --symbol ab", "--format report --range 5:",
                               "--format report --glycine-symbol g --symbol o", "--format report --chain A"}) {
         auto bad = shell(quoted(PHIPSIPLOT) + " " + wrong + " " + quoted(std::string(TEST_DATA_DIR) + "/pept.pdb"));
+        EXPECT_EQ(bad.status, 2) << wrong;
+        EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
+        EXPECT_EQ(bad.out, "") << wrong;
+    }
+    // The report reads standard input through: a figure of it would be empty.
+    for (const char* wrong : {"--format report --svg f.svg -", "--format report --svg-dir . -"}) {
+        auto bad = shell("cd " + quoted(work.path.string()) + " && " + quoted(PHIPSIPLOT) + " " + wrong + " < " +
+                         quoted(std::string(TEST_DATA_DIR) + "/pept.pdb"));
         EXPECT_EQ(bad.status, 2) << wrong;
         EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
         EXPECT_EQ(bad.out, "") << wrong;
