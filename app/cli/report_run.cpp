@@ -21,7 +21,8 @@ std::unique_ptr<PdbSource> open_source(const std::string& path)
     if (path == "-") return PdbSource::adopt(::dup(STDIN_FILENO));
     int error = 0;
     std::unique_ptr<PdbSource> source = PdbSource::open(path.c_str(), error);
-    if (!source) throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")", path);
+    if (!source)
+        throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")", path);
     return source;
 }
 
@@ -31,7 +32,8 @@ std::unique_ptr<Out> open_report(const std::string& path)
     int fd = -1;
     do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw FatalError(std::string("cannot create the output file (") + std::strerror(errno) + ")", path);
+    if (fd < 0)
+        throw FatalError(std::string("cannot create the output file (") + std::strerror(errno) + ")", path);
     return std::make_unique<Out>(fd, "the output file", path, true);
 }
 
@@ -45,7 +47,9 @@ int run_report(const Options& o, std::ostream& err)
     int status = 0;
     std::unique_ptr<Out> report;
     // A reader that went away (| head) has what it wanted: no error.
-    auto reader_gone = [&] { return o.output.empty() && report && report->failed() && report->error() == EPIPE; };
+    auto reader_gone = [&] {
+        return o.output.empty() && report && report->failed() && report->error() == EPIPE;
+    };
     try {
         std::unique_ptr<PdbSource> source = open_source(path);
         report = open_report(o.output);

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace phipsi {
 
@@ -17,7 +20,7 @@ constexpr unsigned block_size = 1 << 16;
 
 // The kernel copies a read into a page-aligned buffer four to five times
 // faster than into one 16 bytes off (measured on the project's machine:
-// 200 MB in 20 ms against 100 ms), and zlib reads plain text straight into it.
+// 200 MB in 20 ms against 100 ms).
 struct alignas(4096) PdbSource::Block {
     unsigned char bytes[block_size];
 };
@@ -46,33 +49,57 @@ std::unique_ptr<PdbSource> PdbSource::open(const char* path, int& error)
     return s;
 }
 
+namespace {
+
+// Whether the descriptor can be read ahead without consuming (a file, not a
+// pipe) and its next bytes are not gzip's magic number.
+bool plain_file(int fd)
+{
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0) return false;
+    unsigned char magic[2];
+    ssize_t n;
+    do n = ::pread(fd, magic, 2, at);
+    while (n < 0 && errno == EINTR);
+    return n >= 0 && !(n == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
+}
+
+}  // namespace
+
 std::unique_ptr<PdbSource> PdbSource::adopt(int fd)
 {
-    // zlib passes text that is not gzip-compressed through unchanged, and
-    // reads straight into the caller's buffer a request of at least twice
-    // its own buffer's size, so plain files and pipes cost no extra copy.
+    std::unique_ptr<PdbSource> s(new PdbSource());
+    s->buf_ = std::make_unique<Block>();
+    // A plain file is read with read(2) straight into the block. zlib would
+    // pass it through unchanged but, once its look at the first bytes has
+    // left some in its own buffer, copy every later block through it (a
+    // quarter of the instructions of a large scan).
+    if (plain_file(fd)) {
+        s->fd_ = fd;
+        return s;
+    }
     gzFile gz = ::gzdopen(fd, "rb");
     if (!gz) {
         ::close(fd);
         return nullptr;
     }
+    // zlib inflates straight into a request of at least twice its buffer.
     ::gzbuffer(gz, block_size / 2);
-    std::unique_ptr<PdbSource> s(new PdbSource());
     s->gz_ = gz;
-    s->buf_ = std::make_unique<Block>();
     return s;
 }
 
 PdbSource::~PdbSource()
 {
     if (gz_) ::gzclose(static_cast<gzFile>(gz_));
+    if (fd_ >= 0) ::close(fd_);
 }
 
 // Makes bytes available at buf[pos..end) (or mem); false at the end or on error.
 bool PdbSource::fill(const unsigned char*& data, std::size_t& avail)
 {
     if (done_) return false;
-    if (!gz_) {
+    if (!gz_ && fd_ < 0) {
         if (pos_ >= memlen_) {
             done_ = true;
             return false;
@@ -82,7 +109,13 @@ bool PdbSource::fill(const unsigned char*& data, std::size_t& avail)
         return true;
     }
     if (pos_ == end_) {
-        int n = ::gzread(static_cast<gzFile>(gz_), buf_->bytes, block_size);
+        ssize_t n;
+        if (gz_) {
+            n = ::gzread(static_cast<gzFile>(gz_), buf_->bytes, block_size);
+        } else {
+            do n = ::read(fd_, buf_->bytes, block_size);
+            while (n < 0 && errno == EINTR);
+        }
         if (n <= 0) {
             done_ = true;
             return false;
@@ -97,11 +130,19 @@ bool PdbSource::fill(const unsigned char*& data, std::size_t& avail)
 
 namespace {
 
-// Whether any of the 80 bytes at p is a line feed, a word at a time: a byte
-// of w ^ LFs is zero exactly where a line feed is, and (v - 1s) & ~v has the
-// top bit of some byte set exactly when v has a zero byte.
+// Whether any of the 80 bytes at p is a line feed: five 16-byte compares.
+// Elsewhere a word at a time: a byte of w ^ LFs is zero exactly where a line
+// feed is, and (v - 1s) & ~v has the top bit of some byte set exactly when v
+// has a zero byte.
 bool line_feed_in_80(const unsigned char* p)
 {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf);
+    for (int i = 16; i < 80; i += 16)
+        any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+    return _mm_movemask_epi8(any) != 0;
+#else
     constexpr uint64_t ones = 0x0101010101010101ULL, lfs = 0x0a0a0a0a0a0a0a0aULL;
     uint64_t any = 0;
     for (int i = 0; i < 80; i += 8) {
@@ -111,6 +152,7 @@ bool line_feed_in_80(const unsigned char* p)
         any |= (v - ones) & ~v;
     }
     return (any & (ones << 7)) != 0;
+#endif
 }
 
 }  // namespace
@@ -118,11 +160,11 @@ bool line_feed_in_80(const unsigned char* p)
 // The line at the read position when it lies whole in the data at hand with
 // at least 80 characters before its end: those need no copy, since neither
 // blank filling nor the removal of a CR reaches them. nullptr otherwise.
-const char* PdbSource::in_place()
+inline const char* PdbSource::in_place()
 {
     const unsigned char* data;
     std::size_t avail;
-    if (!gz_) {
+    if (!gz_ && fd_ < 0) {
         data = reinterpret_cast<const unsigned char*>(mem_) + pos_;
         avail = pos_ < memlen_ ? memlen_ - pos_ : 0;
     } else {
@@ -144,7 +186,7 @@ const char* PdbSource::in_place()
 }
 
 // Notes what the line says about the file's format, then hands it on.
-const char* PdbSource::noted(const char* line)
+inline const char* PdbSource::noted(const char* line)
 {
     if (line[0] == '_' && std::memcmp(line, "_atom_site.", 11) == 0) mmcif_ = true;
     if (!first_seen_) {
@@ -162,6 +204,13 @@ const char* PdbSource::next_line()
 {
     if (!done_)
         if (const char* p = in_place()) return noted(p);
+    return assembled_line();
+}
+
+// The general path, kept out of line: a line to be cut, blank-filled, freed
+// of its CR or gathered across blocks.
+const char* PdbSource::assembled_line()
+{
     std::memset(line_, ' ', 80);
     std::size_t n = 0;  // bytes of this line seen so far
     unsigned char last = 0;

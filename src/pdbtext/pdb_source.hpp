@@ -35,10 +35,12 @@ public:
 private:
     PdbSource();
     bool fill(const unsigned char*& data, std::size_t& avail);
-    const char* in_place();
-    const char* noted(const char* line);
+    [[gnu::always_inline]] const char* in_place();
+    [[gnu::noinline]] const char* assembled_line();
+    [[gnu::always_inline]] const char* noted(const char* line);
 
-    void* gz_ = nullptr;  // the zlib stream of a descriptor
+    void* gz_ = nullptr;  // the zlib stream of a compressed file or a pipe
+    int fd_ = -1;         // a plain file, read directly
     const char* mem_ = nullptr;
     std::size_t memlen_ = 0;
     std::size_t pos_ = 0, end_ = 0;

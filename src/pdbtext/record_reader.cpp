@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace phipsi {
 
@@ -50,20 +53,91 @@ bool numbered(const char* line, int c1)
     return scan_numbers(line, c1, c1 + 7).count != 0;
 }
 
+// Whether each of the three coordinate fields (columns 31-54) holds exactly
+// one '.', which settles all three as numbered() would, in one pass.
+bool one_point_each(const char* line)
+{
+#if defined(__SSE2__)
+    const __m128i point = _mm_set1_epi8('.');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 30));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + 46));
+    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, point))) |
+                            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, point)) & 0xff) << 16;
+    for (int f = 0; f < 24; f += 8) {
+        const unsigned field = (points >> f) & 0xff;
+        if (field == 0 || (field & (field - 1)) != 0) return false;
+    }
+    return true;
+#else
+    (void)line;
+    return false;
+#endif
+}
+
 // The residue number of columns 23-29 as the scanner and rounded give it.
 // The usual field, blanks around one run of at most seven digits, is read as
 // an integer: such a value and every step towards it are exact in single
 // precision, so the scanner would find the same number.
+[[gnu::noinline]] int32_t scanned_residue_number(const char* line)
+{
+    return rounded(scan_numbers(line, 23, 29).values[0]);
+}
+
 int32_t residue_number(const char* line)
 {
     const char* f = line + 22;
+#if defined(__SSE2__)
+    // Which of the seven columns are blank and which digits, all at once.
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
+    const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const unsigned digit =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x))) & 0x7f;
+    const unsigned blank =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0x7f;
+    if ((digit | blank) == 0x7f) {
+        if (digit == 0) return 0;
+        const int first = __builtin_ctz(digit), n = __builtin_ctz(~(digit >> first));
+        if ((digit >> first) == (1u << n) - 1) {  // one run of digits
+            // The digits as the low bytes of a word, first digit lowest,
+            // moved up behind leading zeros to make eight, then combined
+            // pairwise: 8 digits to 4 of 0-99, to 2 of 0-9999, to 1.
+            uint64_t w;
+            std::memcpy(&w, f, 8);
+            w = (w >> (8 * first)) & ((uint64_t{1} << (8 * n)) - 1);
+            w = (w - (0x3030303030303030ULL & ((uint64_t{1} << (8 * n)) - 1))) << (8 * (8 - n));
+            w = (w * 10 + (w >> 8)) & 0x00ff00ff00ff00ffULL;
+            w = (w * 100 + (w >> 16)) & 0x0000ffff0000ffffULL;
+            w = (w * 10000 + (w >> 32)) & 0xffffffffULL;
+            return static_cast<int32_t>(w);
+        }
+    }
+#else
     int i = 0;
     while (i < 7 && f[i] == ' ') ++i;
     int32_t v = 0;
     while (i < 7 && f[i] >= '0' && f[i] <= '9') v = v * 10 + (f[i++] - '0');
     while (i < 7 && f[i] == ' ') ++i;
     if (i == 7) return v;
-    return rounded(scan_numbers(line, 23, 29).values[0]);
+#endif
+    return scanned_residue_number(line);
+}
+
+// The rest of an atom record in the range. Kept out of line, with the check
+// of fields that do not settle at once, so that the path most records of a
+// large file take stays short.
+[[gnu::noinline]] void read_fields(const char* line, Out& diagnostics, AtomRecord& record)
+{
+    record.xyz[0] = coordinate(line, 31, 38, diagnostics);
+    record.xyz[1] = coordinate(line, 39, 46, diagnostics);
+    record.xyz[2] = coordinate(line, 47, 54, diagnostics);
+    record.atom_name = packed(line, 13, 16);
+    record.residue_text = packed(line, 17, 22);
+}
+
+[[gnu::noinline]] void check_fields(const char* line, Out& diagnostics)
+{
+    for (int c = 31; c <= 47; c += 8)
+        if (!numbered(line, c)) coordinate(line, c, c + 7, diagnostics);
 }
 
 }  // namespace
@@ -79,15 +153,10 @@ RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& ran
     if (!in_range(range, record.residue_number)) {
         // Most records of a large file end here: their coordinates are only
         // checked for the diagnostic, not converted.
-        for (int c = 31; c <= 47; c += 8)
-            if (!numbered(line, c)) coordinate(line, c, c + 7, diagnostics);
+        if (!one_point_each(line)) check_fields(line, diagnostics);
         return RecordKind::atom;
     }
-    record.xyz[0] = coordinate(line, 31, 38, diagnostics);
-    record.xyz[1] = coordinate(line, 39, 46, diagnostics);
-    record.xyz[2] = coordinate(line, 47, 54, diagnostics);
-    record.atom_name = packed(line, 13, 16);
-    record.residue_text = packed(line, 17, 22);
+    read_fields(line, diagnostics, record);
     return RecordKind::atom;
 }
 
