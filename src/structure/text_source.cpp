@@ -32,6 +32,12 @@ TextSource::TextSource(const std::string& path) : buf_(chunk)
         ::close(fd);
         throw ReadError("is a directory");
     }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        file_size_ = static_cast<std::size_t>(st.st_size);
+        unsigned char trailer[4];
+        if (file_size_ >= 18 && ::pread(fd, trailer, 4, st.st_size - 4) == 4)
+            gzip_size_ = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t{trailer[3]} << 24;
+    }
     gz_ = ::gzdopen(fd, "rb");
     if (!gz_) {
         ::close(fd);
@@ -113,16 +119,22 @@ std::string TextSource::read_rest()
     std::string rest(buf_.data() + pos_, end_ - pos_);
     std::vector<char>().swap(buf_);
     pos_ = end_ = 0;
+    // Room for the whole text at once, when its size is known, and a chunk
+    // more to see the end: growing by doubling copies the text over and over
+    // and touches twice its pages (a sixth of the time of a 70 MB mmCIF).
+    const std::size_t expected = ::gzdirect(handle(gz_)) ? file_size_ : gzip_size_;
+    rest.reserve(std::max(expected, rest.size()) + chunk);
     while (!eof_) {
         std::size_t have = rest.size();
-        // gzread takes an int-sized count: grow geometrically, a gigabyte at most.
-        rest.resize(have + std::min<std::size_t>(std::max(chunk, have), std::size_t{1} << 30));
+        std::size_t room = rest.capacity() - have;
+        if (room < chunk) room = std::max(chunk, have);
+        // gzread takes an int-sized count: a gigabyte at most.
+        rest.resize(have + std::min(room, std::size_t{1} << 30));
         errno = 0;
         int n = ::gzread(handle(gz_), rest.data() + have, static_cast<unsigned>(rest.size() - have));
         rest.resize(have + static_cast<std::size_t>(std::max(n, 0)));
         check(n);
     }
-    rest.shrink_to_fit();
     return rest;
 }
 

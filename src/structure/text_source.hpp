@@ -33,6 +33,9 @@ private:
     void check(int n);
 
     void* gz_ = nullptr;
+    // What the whole text is likely to hold, 0 when unknown: a plain file's
+    // size, or the size a gzip file's trailer states (modulo 2^32).
+    std::size_t file_size_ = 0, gzip_size_ = 0;
     std::vector<char> buf_;
     std::size_t pos_ = 0, end_ = 0;
     bool eof_ = false;

@@ -121,6 +121,24 @@ TEST(ArchiveFormats, SameEntryGivesTheSameRows)
     expect_same_rows("structures/4oz7.pdb", "structures/4oz7.cif");
 }
 
+// A gzip file of two members states only the last one's size in its
+// trailer: the text must still be read whole.
+TEST(ArchiveFormats, GzipOfTwoMembersIsReadWhole)
+{
+    test::TempDir tmp;
+    const std::string text = test::read_file(data + "structures/1orc.cif");
+    test::write_file(tmp / "a", text.substr(0, text.size() / 2));
+    test::write_file(tmp / "b", text.substr(text.size() / 2));
+    const std::string two = tmp / "two.cif.gz";
+    ASSERT_EQ(test::shell("cd " + test::quoted(tmp.path.string()) + " && gzip -c a > two.cif.gz && gzip -c b >> two.cif.gz")
+                  .status,
+              0);
+    const BackboneFile a = read_backbone(data + "structures/1orc.pdb", {}), b = read_backbone(two, {});
+    ASSERT_EQ(b.error, "");
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (std::size_t i = 0; i < a.rows.size(); ++i) EXPECT_TRUE(same_row(a.rows[i], b.rows[i]));
+}
+
 TEST(ArchiveFormats, FormatIsTakenFromTheContentNotTheName)
 {
     test::TempDir tmp;
