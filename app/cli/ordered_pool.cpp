@@ -20,7 +20,12 @@ void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(s
         }
         return;
     }
-    const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+    // Results wait here for their turn. A file several times the size of
+    // its neighbours holds up delivery; with room for many finished ones the
+    // other workers go on meanwhile (a window of 2 per worker cost -j 2 a
+    // tenth of its speed over entries of ordinary sizes). A result is the
+    // file's output text, a few kilobytes for an ordinary entry.
+    const std::size_t window = 16 * static_cast<std::size_t>(jobs);
     std::vector<std::optional<ItemResult>> slots(window);
     std::mutex mutex;
     std::condition_variable ready, room;

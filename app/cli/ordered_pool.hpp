@@ -1,6 +1,6 @@
 // Work on n items with several threads, results handed over in item order
-// on the calling thread. At most a few results wait ahead of the one being
-// handed over, so memory stays bounded however many items there are.
+// on the calling thread. At most 16 results per thread wait ahead of the one
+// being handed over, so memory stays bounded however many items there are.
 #pragma once
 #include <cstddef>
 #include <functional>
