@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -53,17 +55,15 @@ void ReadRecords(benchmark::State& state)
     const std::optional<ResidueRange> range = state.range(0) ? residue_range(90000, 90001) : std::nullopt;
     Out diagnostics;
     AtomRecord rec;
-    int64_t lines = 0;
+    // Records outside the range are passed over within one call: count lines.
+    const auto lines = static_cast<int64_t>(std::count(pdb.begin(), pdb.end(), '\n'));
     for (auto _ : state) {
         PdbSource source(pdb);
-        RecordKind k;
-        do {
-            k = read_record(source, range, diagnostics, rec);
-            ++lines;
-        } while (k != RecordKind::end_of_data);
+        while (read_record(source, range, diagnostics, rec) != RecordKind::end_of_data) {
+        }
         benchmark::DoNotOptimize(rec);
     }
-    state.SetItemsProcessed(lines);
+    state.SetItemsProcessed(state.iterations() * lines);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pdb.size()));
 }
 BENCHMARK(ReadRecords)->Arg(0)->Arg(1);

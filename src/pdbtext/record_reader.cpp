@@ -145,19 +145,21 @@ int32_t residue_number(const char* line)
 RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics,
                        AtomRecord& record)
 {
-    const char* line = source.next_line();
-    if (!line) return RecordKind::end_of_data;
-    if (std::memcmp(line, "ATOM", 4) != 0 && std::memcmp(line, "HETA", 4) != 0)
-        return std::memcmp(line, "END ", 4) == 0 ? RecordKind::end_of_data : RecordKind::other;
-    record.residue_number = residue_number(line);
-    if (!in_range(range, record.residue_number)) {
-        // Most records of a large file end here: their coordinates are only
-        // checked for the diagnostic, not converted.
+    for (;;) {
+        const char* line = source.next_line();
+        if (!line) return RecordKind::end_of_data;
+        if (std::memcmp(line, "ATOM", 4) != 0 && std::memcmp(line, "HETA", 4) != 0)
+            return std::memcmp(line, "END ", 4) == 0 ? RecordKind::end_of_data : RecordKind::other;
+        const int32_t number = residue_number(line);
+        if (in_range(range, number)) {
+            record.residue_number = number;
+            read_fields(line, diagnostics, record);
+            return RecordKind::atom;
+        }
+        // Most records of a large file end here, in this loop: their
+        // coordinates are only checked for the diagnostic, not converted.
         if (!one_point_each(line)) check_fields(line, diagnostics);
-        return RecordKind::atom;
     }
-    read_fields(line, diagnostics, record);
-    return RecordKind::atom;
 }
 
 }  // namespace phipsi

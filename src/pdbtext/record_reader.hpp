@@ -25,10 +25,11 @@ struct AtomRecord {
     std::array<char, 4> residue_text{};  // non-blank characters of 17-22, at most 4
 };
 
-// Reads the next line of the source. For an atom record sets the residue
-// number and, when it is in the range, the other items. A coordinate field
-// without a number reads 0.0 and writes two diagnostic lines; fields of
-// records outside the range are still checked, so the same lines appear.
+// Reads lines of the source up to the next one that is not an atom record
+// outside the range, and tells what it is. For an atom record (in the range,
+// or any when there is no range) sets every item. A coordinate field without
+// a number reads 0.0 and writes two diagnostic lines; the fields of records
+// passed over outside the range are still checked, so the same lines appear.
 RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& range, Out& diagnostics,
                        AtomRecord& record);
 

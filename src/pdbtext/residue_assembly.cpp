@@ -61,7 +61,6 @@ Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& rang
         if (kind == RecordKind::end_of_data) {
             end = true;
         } else {
-            if (!in_range(range, record.residue_number)) continue;
             bool opens = reading.atoms == 0 || record.residue_number != previous_number;
             if (opens && rows.size() == table_capacity) {
                 diagnostics.put_repeated(' ', 5);
@@ -77,7 +76,7 @@ Reading read_residues(PdbSource& source, const std::optional<ResidueRange>& rang
                     r.label = record.residue_text;
                     // The magnitude: only the name makes a glycine, and
                     // expression tags are numbered -20 to 0. The range test
-                    // above still used the signed number.
+                    // in reading still used the signed number.
                     int32_t n = record.residue_number;
                     r.number = n < 0 ? (n == INT32_MIN ? INT32_MAX : -n) : n;
                     r.number_text = number_text(r.number);
