@@ -26,6 +26,7 @@
 #include "structure/read_backbone.hpp"
 #include "structure/structure_file.hpp"
 #include "validation/ramalyze_selection.hpp"
+#include "validation/top8000.hpp"
 
 namespace phipsi::cli {
 
@@ -131,6 +132,8 @@ int run_command_line(int argc, const char* const* argv)
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
     }
+
+    advise_sparse_grid_reads();
 
     if (!o.files_from.empty())
         if (std::string problem = append_list(o.files_from, o.files); !problem.empty()) {
