@@ -35,8 +35,12 @@ TextSource::TextSource(const std::string& path) : buf_(chunk)
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
         file_size_ = static_cast<std::size_t>(st.st_size);
         unsigned char trailer[4];
+        // Deflate expands at most 1032 times: a trailer stating more is
+        // damaged or forged, and no reason to ask for gigabytes up front.
         if (file_size_ >= 18 && ::pread(fd, trailer, 4, st.st_size - 4) == 4)
-            gzip_size_ = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t{trailer[3]} << 24;
+            gzip_size_ =
+                std::min(trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t{trailer[3]} << 24,
+                         file_size_ * 1032);
     }
     gz_ = ::gzdopen(fd, "rb");
     if (!gz_) {
@@ -99,8 +103,8 @@ char* TextSource::gets(char* line, int size)
         nl = static_cast<const char*>(std::memchr(buf_.data() + pos_, '\n', have));
         if (nl || have == most || !fill()) break;
     }
-    std::size_t len = nl ? static_cast<std::size_t>(nl - (buf_.data() + pos_)) + 1
-                         : std::min(most, end_ - pos_);
+    std::size_t len =
+        nl ? static_cast<std::size_t>(nl - (buf_.data() + pos_)) + 1 : std::min(most, end_ - pos_);
     if (len == 0) return nullptr;
     std::memcpy(line, buf_.data() + pos_, len);
     line[len] = '\0';
