@@ -38,40 +38,29 @@ float coordinate(const char* line, int c1, int c2, Out& diagnostics)
     return s.values[0];
 }
 
-// Whether the scanner finds a number in the 8 columns from c1, settled
-// cheaply when the field holds exactly one '.': the scan takes the point, and
-// without a second point nothing can end the number under way unfinished.
-// Any other field is scanned in full.
-bool numbered(const char* line, int c1)
+// The coordinate fields (columns 31-38, 39-46, 47-54) whose scan is settled
+// without doing it, as bits 0-2: a field holding exactly one '.' always has a
+// number, since the scan takes the point, and without a second point nothing
+// can end the number under way unfinished.
+unsigned settled_fields(const char* line)
 {
-    uint64_t w;
-    std::memcpy(&w, line + c1 - 1, 8);
-    uint64_t x = w ^ 0x2e2e2e2e2e2e2e2eULL;  // bytes equal to '.' become 0
-    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
-    uint64_t points = ~(((x & low7) + low7) | x) & ~low7;  // top bit of each 0 byte
-    if (points != 0 && (points & (points - 1)) == 0) return true;
-    return scan_numbers(line, c1, c1 + 7).count != 0;
-}
-
-// Whether each of the three coordinate fields (columns 31-54) holds exactly
-// one '.', which settles all three as numbered() would, in one pass.
-bool one_point_each(const char* line)
-{
+    unsigned points;  // bit k: column 31 + k is a '.'
 #if defined(__SSE2__)
     const __m128i point = _mm_set1_epi8('.');
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 30));
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + 46));
-    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, point))) |
-                            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, point)) & 0xff) << 16;
-    for (int f = 0; f < 24; f += 8) {
-        const unsigned field = (points >> f) & 0xff;
-        if (field == 0 || (field & (field - 1)) != 0) return false;
-    }
-    return true;
+    points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, point))) |
+             (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, point))) & 0xff) << 16;
 #else
-    (void)line;
-    return false;
+    points = 0;
+    for (int k = 0; k < 24; ++k) points |= static_cast<unsigned>(line[30 + k] == '.') << k;
 #endif
+    unsigned settled = 0;
+    for (int f = 0; f < 3; ++f) {
+        const unsigned field = (points >> (8 * f)) & 0xff;
+        if (field != 0 && (field & (field - 1)) == 0) settled |= 1u << f;
+    }
+    return settled;
 }
 
 // The residue number of columns 23-29 as the scanner and rounded give it.
@@ -134,10 +123,11 @@ int32_t residue_number(const char* line)
     record.residue_text = packed(line, 17, 22);
 }
 
-[[gnu::noinline]] void check_fields(const char* line, Out& diagnostics)
+// The scan of each field not settled, for its diagnostic lines.
+[[gnu::noinline]] void check_fields(const char* line, unsigned settled, Out& diagnostics)
 {
-    for (int c = 31; c <= 47; c += 8)
-        if (!numbered(line, c)) coordinate(line, c, c + 7, diagnostics);
+    for (int f = 0; f < 3; ++f)
+        if (!(settled >> f & 1)) coordinate(line, 31 + 8 * f, 38 + 8 * f, diagnostics);
 }
 
 }  // namespace
@@ -158,7 +148,8 @@ RecordKind read_record(PdbSource& source, const std::optional<ResidueRange>& ran
         }
         // Most records of a large file end here, in this loop: their
         // coordinates are only checked for the diagnostic, not converted.
-        if (!one_point_each(line)) check_fields(line, diagnostics);
+        if (const unsigned settled = settled_fields(line); settled != 7)
+            check_fields(line, settled, diagnostics);
     }
 }
 
