@@ -105,6 +105,8 @@ std::string closed_input_problem(const Options& o)
 
 std::string output_problem(const Options& o)
 {
+    // The list may have named standard input too.
+    if (std::string problem = closed_input_problem(o); !problem.empty()) return problem;
     if (std::string problem = figure_problem(o); !problem.empty()) return problem;
     // Inputs that exist as regular files; a missing one fails on its own
     // when read, and a name not yet taken cannot be an input.

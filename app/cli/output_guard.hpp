@@ -12,7 +12,8 @@ namespace phipsi::cli {
 // the line to report, or empty. Checked before the list is read.
 std::string closed_input_problem(const Options& o);
 
-// The figures' own problems (figure_problem), then an output (-o, --svg, a figure --svg-dir would write) that
+// Standard input named by the list but closed, the figures' own problems
+// (figure_problem), then an output (-o, --svg, a figure --svg-dir would write) that
 // is the same file as an input or as another output, after links are resolved; or one that cannot be written
 // (a missing or read-only folder, a directory). The line to report, or empty.
 std::string output_problem(const Options& o);

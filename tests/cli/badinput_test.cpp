@@ -499,10 +499,14 @@ TEST_F(BadFiles, ClosedStandardInput)
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(fs::exists(tmp / "out.txt"));
         }
-    ShellRun list = shell(run("--format tsv --files-from - <&-"));
-    EXPECT_EQ(list.status, 2);
-    EXPECT_EQ(list.err, "phipsiplot: -: Bad file descriptor\n");
-    EXPECT_EQ(list.out, "");
+    // Standard input as the list, or named by it.
+    test::write_file(tmp / "dash.txt", "-\n");
+    for (const std::string list : {"-", "dash.txt"}) {
+        ShellRun r = shell(run("--format tsv --files-from " + list + " <&-"));
+        EXPECT_EQ(r.status, 2) << list;
+        EXPECT_EQ(r.err, "phipsiplot: -: Bad file descriptor\n") << list;
+        EXPECT_EQ(r.out, "") << list;
+    }
 }
 
 TEST_F(BadFiles, OutputThatCannotBeWritten)
