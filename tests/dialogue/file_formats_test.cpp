@@ -92,5 +92,26 @@ TEST(FileFormats, MmcifIsRefusedWithTheCommandLineNamed)
                         "does: phipsiplot 1abc.cif (the plot) or phipsiplot --format tsv 1abc.cif: \"1abc.cif\"\n");
 }
 
+// Rows laid out in PDB columns as well, N listed twice: the reading stops on
+// the fourth main-chain atom as for a PDB file (status 0), and the line names
+// the command line all the same.
+TEST(FileFormats, MmcifStoppedOnAFourthMainChainAtomKeepsItsStop)
+{
+    std::string rows;
+    for (const char* name : {" N  ", " CA ", " C  ", " N  "})
+        rows += std::string("ATOM      1 ") + name + " ALA A   1      11.104   6.134  -6.504\n";
+    const std::string cif = mmcif.substr(0, mmcif.find("ATOM ")) + rows + "#\n";
+    const std::string answers = "1abc.cif\n\n\n\n\n\n\n\n\n\n\n";
+    test::Result r = test::run_in_memory(answers, cif);
+    test::Result pdb = test::run_in_memory(answers, rows);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pdb.status, 0);
+    EXPECT_NE(pdb.console.find("Too many main-chain atoms in one residue"), std::string::npos) << pdb.console;
+    EXPECT_EQ(r.console, pdb.console);
+    EXPECT_EQ(pdb.errors, "");
+    EXPECT_EQ(r.errors, "phipsiplot: 1abc.cif looks like PDBx/mmCIF; the dialogue reads PDB format: "
+                        "try \"phipsiplot 1abc.cif\"\n");
+}
+
 }  // namespace
 }  // namespace phipsi
