@@ -86,7 +86,7 @@ void AtomicFile::discard()
     temp_.clear();
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::commit(bool durable)
 {
     if (fd_ < 0) return fail(EBADF);
     if (temp_.empty()) {
@@ -96,7 +96,8 @@ bool AtomicFile::commit()
     }
     // On disk before the name points at it: a crash after the rename must
     // not leave an empty file where the old one was.
-    int code = ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;  // EINVAL: a file system without fsync
+    int code =
+        durable && ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;  // EINVAL: a file system without fsync
     if (::close(fd_) != 0 && code == 0) code = errno;
     fd_ = -1;
     if (code != 0) {
@@ -112,7 +113,7 @@ bool AtomicFile::commit()
     return true;
 }
 
-std::string write_whole_file(const std::string& target, const std::string& bytes)
+std::string write_whole_file(const std::string& target, const std::string& bytes, bool durable)
 {
     AtomicFile file(target);
     if (file.fd() < 0) return file.error();
@@ -123,7 +124,7 @@ std::string write_whole_file(const std::string& target, const std::string& bytes
         if (n < 0) return std::strerror(errno);
         done += static_cast<std::size_t>(n);
     }
-    if (!file.commit()) return file.error();
+    if (!file.commit(durable)) return file.error();
     return {};
 }
 

@@ -23,10 +23,11 @@ public:
     // The reason of the last failure (strerror's text), or empty.
     const std::string& error() const { return error_; }
 
-    // Flushes the temporary file to disk and renames it over the target (a
-    // direct output is closed). False on failure, with error() set and the
-    // temporary removed.
-    bool commit();
+    // Renames the temporary file over the target (a direct output is
+    // closed); when durable, flushes it to disk first, so that a crash of
+    // the machine cannot leave the name on an empty file. False on failure,
+    // with error() set and the temporary removed.
+    bool commit(bool durable = true);
     // Closes and removes the temporary; the target is left as it was.
     void discard();
 
@@ -41,6 +42,6 @@ private:
 
 // Writes bytes whole to target through an AtomicFile; the reason when that
 // fails, or empty.
-std::string write_whole_file(const std::string& target, const std::string& bytes);
+std::string write_whole_file(const std::string& target, const std::string& bytes, bool durable = true);
 
 }  // namespace phipsi::cli

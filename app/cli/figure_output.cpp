@@ -47,7 +47,11 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
     const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
-    if (std::string problem = write_whole_file(path, svg); !problem.empty()) return path + ": " + problem;
+    // A survey's figures are many small files, and a flush to disk each
+    // would cost more than drawing them: only the one --svg figure is
+    // flushed. Either way a figure appears only whole.
+    if (std::string problem = write_whole_file(path, svg, o.svg_dir.empty()); !problem.empty())
+        return path + ": " + problem;
     return {};
 }
 
