@@ -118,7 +118,8 @@ protected:
         EXPECT_EQ(names_in(tmp.path), folder);
         for (const std::string& name : names_in(tmp.path / "figs")) {
             EXPECT_TRUE(fs::exists(tmp.path / "reference" / name)) << name;
-            EXPECT_EQ(test::read_file(tmp / ("figs/" + name)), test::read_file(tmp / ("reference/" + name))) << name;
+            EXPECT_EQ(test::read_file(tmp / ("figs/" + name)), test::read_file(tmp / ("reference/" + name)))
+                << name;
         }
     }
 
@@ -181,7 +182,8 @@ TEST_F(Interrupted, FullDiskKeepsThePreviousFiles)
     const std::vector<std::vector<std::string>> runs = {
         {"--format", "tsv", "--files-from", "list.txt", "-o", "disk/out.tsv"},
         {"--format", "tsv", "--svg", "disk/one.svg", "--no-header", "1hpv.pdb"},
-        {"--format", "report", "--table", "--columns", "250", "--rows", "400", "-o", "disk/report.txt", "1hpv.pdb"},
+        {"--format", "report", "--table", "--columns", "250", "--rows", "400", "-o", "disk/report.txt",
+         "1hpv.pdb"},
     };
     for (const auto& args : runs) {
         SCOPED_TRACE(args.back());
