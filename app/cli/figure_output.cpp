@@ -19,6 +19,24 @@ std::string input_name(const std::string& input)
     return std::filesystem::path(input).filename().string();
 }
 
+// What of the file the figure shows, as the title's second line.
+std::string selection_text(const Selection& s)
+{
+    std::string text = s.model ? "model " + std::to_string(*s.model) : "all models";
+    if (s.chains.empty()) {
+        text += " \u00B7 all chains";
+    } else {
+        text += s.chains.size() == 1 ? " \u00B7 chain " : " \u00B7 chains ";
+        for (std::size_t k = 0; k < s.chains.size(); ++k) text += (k ? "," : "") + s.chains[k];
+    }
+    if (!s.first && !s.last) return text + " \u00B7 all residues";
+    text += " \u00B7 residues ";
+    text += s.first ? std::to_string(*s.first) : "start";
+    text += " to ";
+    text += s.last ? std::to_string(*s.last) : "end";
+    return text;
+}
+
 }  // namespace
 
 std::string figure_path(const Options& o, const std::string& input)
@@ -46,7 +64,10 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    figure::Figure fig = rama_figure(title, rows, o.figure_class);
+    fig.selection = selection_text(o.selection);
+    fig.page = o.page;
+    const std::string svg = figure::render_svg(fig);
     // A survey's figures are many small files, and a flush to disk each
     // would cost more than drawing them: only the one --svg figure is
     // flushed. Either way a figure appears only whole.

@@ -78,6 +78,21 @@ std::string parse_range(const std::string& text, Selection& selection)
     return {};
 }
 
+// 180mm, 7in, 7.5in: the printed width, in millimetres.
+std::string parse_figure_size(const std::string& text, double& mm)
+{
+    const std::size_t unit = text.find_first_not_of("0123456789.");
+    const std::string_view number = std::string_view(text).substr(0, unit);
+    const std::string_view suffix = unit == std::string::npos ? "" : std::string_view(text).substr(unit);
+    double value = 0;
+    auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || ec != std::errc() || p != number.data() + number.size() || (suffix != "mm" && suffix != "in"))
+        return "expected a width such as 180mm or 7in, got " + text;
+    mm = suffix == "in" ? value * 25.4 : value;
+    if (mm < 40 || mm > 1000) return "the figure must be 40mm to 1000mm wide, got " + text;
+    return {};
+}
+
 // A one-character option value.
 CLI::Validator one_character()
 {
@@ -209,6 +224,21 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("DIR")
         ->excludes(svg)
         ->group(figures);
+    std::string figure_size;
+    app.add_option("--figure-size", figure_size, "Width the figure is printed at, as 180mm or 7in (default 60mm a "
+                                                 "column of panels)")
+        ->type_name("WIDTH")
+        ->group(figures);
+    app.add_option("--font-size", o.page.font_pt, "Size of the figure's text in points at that width, 7 to 24 "
+                                                  "(default 8)")
+        ->type_name("PT")
+        ->check(CLI::Range(7.0, 24.0))
+        ->group(figures);
+    app.add_option("--labels", o.page.labels, "Name at most N outliers in each panel, the worst first (default 20; "
+                                              "0: none)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100000))
+        ->group(figures);
 
     auto usage_error = [&](const std::string& message) {
         err << "phipsiplot: " << message << '\n'
@@ -236,7 +266,12 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
     if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
         return usage_error("--svg draws one input; --svg-dir draws several");
+    if (!figure_size.empty())
+        if (std::string problem = parse_figure_size(figure_size, o.page.width_mm); !problem.empty())
+            return usage_error("--figure-size: " + problem);
     if (app.count("--class") > 0 && o.rama_class != "all") o.figure_class = rama_class_named(o.rama_class);
+    if (std::string problem = figure::layout_problem(o.page, o.figure_class ? 1 : 6); !problem.empty())
+        return usage_error("--font-size: " + problem);
     if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
         !problem.empty())
         return usage_error(problem);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/svg_figure.hpp"
 #include "report/report_choices.hpp"
 #include "structure/selection.hpp"
 #include "validation/rama_class.hpp"
@@ -28,6 +29,7 @@ struct Options {
     // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
     std::string svg, svg_dir;
     std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
+    figure::Page page;                       // --figure-size, --font-size, --labels
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or

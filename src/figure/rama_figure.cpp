@@ -64,8 +64,8 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         }
         if (only && *only != v->rama_class) continue;
         const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
-        fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
-                                             v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
+        fig.panels[panel].markers.push_back(
+            {*row.phi, *row.psi, evaluation(v->evaluation), residue_id(row, several_models), v->value});
     }
     return fig;
 }

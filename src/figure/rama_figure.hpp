@@ -13,8 +13,8 @@ namespace phipsi {
 
 // Six panels, or the one of `only`. Each residue with phi and psi (first
 // conformers only, as the summary counts them) is a marker in its class's
-// panel; outliers carry their residue id, with the model number when the
-// rows come from several models.
+// panel with its residue id (and model number when the rows come from
+// several models) and its reference value.
 figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
                            std::optional<RamaClass> only = std::nullopt);
 

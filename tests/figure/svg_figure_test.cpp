@@ -55,6 +55,7 @@ TEST(SvgFigure, DocumentFrameTitleAndSummary)
     f.summary = {97, 2, 1};
     f.panels.push_back(panel("General"));
     f.credit = "Regions: reference data";
+    f.page.width_mm = 300;  // room for the summary on one line
     const std::string svg = render_svg(f);
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0), 0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
@@ -77,7 +78,7 @@ TEST(SvgFigure, SixPanelsInTheFieldsOrderThreeToARow)
     const std::vector<std::string> names{"General", "Glycine", "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"};
     for (const auto& n : names) f.panels.push_back(panel(n));
     const std::string svg = render_svg(f);
-    EXPECT_EQ(all(svg, R"re(font-size="14" font-weight="bold">([^<]*)</text>)re"), names);
+    EXPECT_EQ(all(svg, R"re(font-size="[\d.]+" font-weight="bold">([^<]*)</text>)re"), names);
     const auto sq = squares(svg);
     ASSERT_EQ(sq.size(), 6u);
     for (int k = 0; k < 6; ++k) {
@@ -87,13 +88,15 @@ TEST(SvgFigure, SixPanelsInTheFieldsOrderThreeToARow)
     }
     EXPECT_GT(sq[1].x, sq[0].x + 360);
     EXPECT_GT(sq[3].y, sq[0].y + 360);
-    // Each axis: -180 to 180 every 60 degrees, labelled φ and ψ.
-    EXPECT_EQ(all(svg, R"re(text-anchor="middle">(-?\d+)</text>)re").size(), 6u * 7);
-    EXPECT_EQ(all(svg, R"re(text-anchor="end">(-?\d+)</text>)re").size(), 6u * 7);
+    // Each axis: -180 to 180 every 90 degrees at the default size, labelled φ and ψ.
+    EXPECT_EQ(all(svg, R"re(text-anchor="middle" font-size="[\d.]+">(-?\d+)</text>)re").size(), 6u * 5);
+    EXPECT_EQ(all(svg, R"re(text-anchor="end" font-size="[\d.]+">(-?\d+)</text>)re").size(), 6u * 5);
     EXPECT_EQ(all(svg, "(\u03C6)</text>").size(), 6u);
     EXPECT_EQ(all(svg, "(\u03C8)</text>").size(), 6u);
 
-    const std::string one = render_svg(Figure{"x.pdb", {}, {panel("Glycine")}, ""});
+    Figure single;
+    single.panels = {panel("Glycine")};
+    const std::string one = render_svg(single);
     EXPECT_EQ(squares(one).size(), 1u);
     EXPECT_LT(one.size(), svg.size());
 }
@@ -125,13 +128,13 @@ TEST(SvgFigure, RegionsFilledEvenOddClippedToTheirPanelAllowedUnderFavoured)
 TEST(SvgFigure, MarkersWhereTheirAnglesSayOutliersOnTopAndLabelled)
 {
     Figure f;
-    f.panels.push_back(panel("General", {{-60, -45, Evaluation::Outlier, "A 25 <X>"},
+    f.panels.push_back(panel("General", {{-60, -45, Evaluation::Outlier, "A 25 <X>", 0.0001},
                                          {-120, 130, Evaluation::Favored, "A 26 ALA"},
-                                         {170, 175, Evaluation::Outlier, "B 1 GLY"},
+                                         {170, 175, Evaluation::Outlier, "B 1 GLY", 0.0002},
                                          {60, 40, Evaluation::Allowed, "A 27 ASN"}}));
     const std::string svg = render_svg(f);
     const Square sq = squares(svg)[0];
-    const auto circles = all(svg, R"re(<circle (cx="[^"]*" cy="[^"]*") r="[\d.]+"/>\n)re");
+    const auto circles = all(svg, R"re(<circle (cx="[^"]*" cy="[^"]*") r="[\d.]+"><title>)re");
     const auto at = [&](double phi, double psi) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "cx=\"%.1f\" cy=\"%.1f\"", sq.x + (phi + 180), sq.y + (180 - psi));
@@ -143,12 +146,25 @@ TEST(SvgFigure, MarkersWhereTheirAnglesSayOutliersOnTopAndLabelled)
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_NE(groups[0], groups[2]);
     EXPECT_NE(groups[1], groups[2]);
+    // Outliers are named; every dot tells on hover what it is.
     EXPECT_NE(svg.find(">A 25 &lt;X&gt;</text>"), std::string::npos);
     EXPECT_NE(svg.find(">B 1 GLY</text>"), std::string::npos);
-    EXPECT_EQ(svg.find("A 26 ALA"), std::string::npos);
-    EXPECT_EQ(svg.find("A 27 ASN"), std::string::npos);
-    // Near the top right corner the label turns inwards, to stay on the page.
-    EXPECT_NE(svg.find("text-anchor=\"end\">B 1 GLY"), std::string::npos);
+    EXPECT_EQ(svg.find("A 26 ALA</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>A 26 ALA: \u03C6 -120.0\u00B0, \u03C8 130.0\u00B0, Favored (General)</title>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<title>A 27 ASN: \u03C6 60.0\u00B0, \u03C8 40.0\u00B0, Allowed (General)</title>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<title>A 25 &lt;X&gt;: \u03C6 -60.0\u00B0, \u03C8 -45.0\u00B0, OUTLIER (General)</title>"),
+              std::string::npos);
+    // Near the top right corner the label goes inwards, to stay in the plot.
+    const PanelLayout pl = layout_of(f).panels[0];
+    ASSERT_EQ(pl.labels.size(), 2u);
+    for (const Box& b : pl.labels) {
+        EXPECT_GE(b.x, sq.x);
+        EXPECT_GE(b.y, sq.y);
+        EXPECT_LE(b.x + b.width, sq.x + 360);
+        EXPECT_LE(b.y + b.height, sq.y + 360);
+    }
 }
 
 }  // namespace
