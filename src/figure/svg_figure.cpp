@@ -56,6 +56,9 @@ std::string num(double v) { return tenths(to_tenths(v)); }
 // The size a text is written with, so that it is measured as drawn.
 double written(double size) { return static_cast<double>(to_tenths(size)) / 10; }
 
+// The same, never smaller: for a size that is a floor.
+double written_up(double size) { return std::ceil(size * 10 - 1e-9) / 10; }
+
 std::string attr(std::string_view name, double v)
 {
     return std::string(" ") + std::string(name) + "=\"" + num(v) + '"';
@@ -102,9 +105,16 @@ std::optional<Scale> scale_for(const Page& page, int panels)
     const double rest = 1 - k * per_font;
     // Text taking most of the width leaves no plot worth the name.
     if (rest < 0.4) return std::nullopt;
-    const double f = written(k * fixed_part / rest);
-    // Whole pixels, so that a renderer's image is the canvas exactly.
-    return Scale{std::ceil(fixed_part + per_font * f), f};
+    // Sizes are written in tenths and the canvas in whole pixels: both
+    // rounded up until the text is still at least its size in points.
+    double f = k * fixed_part / rest, width = 0;
+    for (int round = 0; round < 16; ++round) {
+        f = written_up(f);
+        width = std::ceil(fixed_part + per_font * f);
+        if (k * width <= f) break;
+        f = k * width;
+    }
+    return Scale{width, f};
 }
 
 struct Text {
@@ -216,7 +226,7 @@ Built build(const Figure& figure)
     const double pad = page_pad.at(f), inner = scale.width - 2 * pad, mid = scale.width / 2;
     // Names a step smaller than the body where that stays above 7 pt: in a
     // crowded panel every unit counts.
-    const double label_size = written(f * std::max(7 / figure.page.font_pt, 0.875));
+    const double label_size = written_up(f * std::max(7 / figure.page.font_pt, 0.875));
 
     double y = pad;
     for (auto& t : stack(wrap(figure.title, written(title_em * f), true, inner), mid, y,

@@ -36,6 +36,12 @@ TEST(FigureOptions, MisuseIsAUsageErrorAndWritesNothing)
         {"--svg " + q(tmp / "x.svg") + " " + two, "--svg draws one input"},
         {"--svg " + q(tmp / "x.svg") + " --svg-dir " + q(tmp.path.string()) + " " + one, "excludes"},
         {"--class Bogus --svg " + q(tmp / "x.svg") + " " + one, "not a class: Bogus"},
+        {"--figure-size 180 --svg " + q(tmp / "x.svg") + " " + one, "expected a width such as 180mm or 7in"},
+        {"--figure-size 7cm --svg " + q(tmp / "x.svg") + " " + one, "expected a width such as 180mm or 7in"},
+        {"--figure-size 30mm --svg " + q(tmp / "x.svg") + " " + one, "40mm to 1000mm"},
+        {"--font-size 6.5 --svg " + q(tmp / "x.svg") + " " + one, "--font-size"},
+        {"--font-size 24 --figure-size 60mm --svg " + q(tmp / "x.svg") + " " + one, "leaves no room"},
+        {"--labels -1 --svg " + q(tmp / "x.svg") + " " + one, "--labels"},
     };
     for (const auto& c : cases) {
         const auto r = shell(exe + " " + c.args);
@@ -94,6 +100,18 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.out, "");
     EXPECT_NE(unwritable.err.find(tmp / "none/x.svg" + ": No such file or directory"), std::string::npos) << unwritable.err;
+
+    // Printed width, selection in the title, names capped.
+    const auto sized = shell(exe + " --figure-size 7in --font-size 9 --model 1 --chain A --range 10:50 --labels 0 --svg " +
+                             q(tmp / "sized.svg") + " " + q(data + "1LCD.pdb"));
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    const std::string svg = test::read_file(tmp / "sized.svg");
+    EXPECT_NE(svg.find("width=\"177.80mm\""), std::string::npos);
+    EXPECT_NE(svg.find(">model 1 \u00B7 chain A \u00B7 residues 10 to 50</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("fill=\"#7a0d0f\">"), std::string::npos);  // no names
+    const auto all = shell(exe + " --svg " + q(tmp / "all.svg") + " " + q(data + "1LCD.pdb"));
+    EXPECT_NE(test::read_file(tmp / "all.svg").find(">all models \u00B7 all chains \u00B7 all residues</text>"),
+              std::string::npos);
 
     // With --format report too.
     const auto report = shell(exe + " --format report --svg " + q(tmp / "r.svg") + " -o " + q(tmp / "r.txt") + " " +
