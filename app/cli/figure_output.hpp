@@ -1,5 +1,5 @@
-// --svg FILE and --svg-dir DIR: the Ramachandran figure of each input, beside
-// whatever --format writes.
+// --svg, --png, --pdf FILE and --svg-dir, --png-dir, --pdf-dir DIR: the
+// Ramachandran figure of each input, beside whatever --format writes.
 #pragma once
 #include <span>
 #include <string>
@@ -10,16 +10,27 @@
 
 namespace phipsi::cli {
 
-// Where the figure of `input` goes: the --svg file, DIR/<input's file
-// name>.svg, or empty when no figure is asked for.
+enum class FigureFormat { svg, png, pdf };
+
+struct FigureFile {
+    FigureFormat format;
+    std::string label;  // how an error names it: "--png x.png", "--pdf-dir's figure d/x.pdb.pdf"
+    std::string path;
+};
+
+// The figures of `input`: the named files, DIR/<input's file name>.<format>;
+// none when no figure is asked for.
+std::vector<FigureFile> figure_files(const Options& o, const std::string& input);
+
+// The first of them, or empty when no figure is asked for.
 std::string figure_path(const Options& o, const std::string& input);
 
-// Why the figures cannot be written before any file is read (the folder is
+// Why the figures cannot be written before any file is read (a folder is
 // missing, two inputs share a file name), or empty.
 std::string figure_problem(const Options& o);
 
-// Draws the figure of one input's rows into its file; the reason when that
-// fails, or empty.
+// Draws the figures of one input's rows into their files; the reason when
+// that fails, or empty.
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows);
 
 }  // namespace phipsi::cli

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/figure_output.hpp"
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
 #include "validation/attribution.hpp"
@@ -125,8 +126,8 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
     if (o.selection.first.has_value() != o.selection.last.has_value())
         return "--format report needs both ends of --range FIRST:LAST";
     // The report reads standard input through; the figure would find it empty.
-    if (o.files.front() == "-" && (!o.svg.empty() || !o.svg_dir.empty()))
-        return "--format report with --svg or --svg-dir needs a named file, not standard input";
+    if (o.files.front() == "-" && !figure_files(o, "-").empty())
+        return "--format report with a figure needs a named file, not standard input";
     if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
     c.output_name = o.output.empty() ? "-" : o.output;
     c.title = title_from(title);
@@ -224,6 +225,20 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("DIR")
         ->excludes(svg)
         ->group(figures);
+    auto* png = app.add_option("--png", o.png, "Also draw it as a PNG FILE (at --dpi)")->type_name("FILE")->group(figures);
+    app.add_option("--png-dir", o.png_dir, "Also draw each as DIR/<its file name>.png")
+        ->type_name("DIR")
+        ->excludes(png)
+        ->group(figures);
+    auto* pdf = app.add_option("--pdf", o.pdf, "Also draw it as a PDF FILE")->type_name("FILE")->group(figures);
+    app.add_option("--pdf-dir", o.pdf_dir, "Also draw each as DIR/<its file name>.pdf")
+        ->type_name("DIR")
+        ->excludes(pdf)
+        ->group(figures);
+    app.add_option("--dpi", o.dpi, "Pixels an inch of the PNG figures, 30 to 1200 (default 300)")
+        ->type_name("N")
+        ->check(CLI::Range(30.0, 1200.0))
+        ->group(figures);
     std::string figure_size;
     app.add_option("--figure-size", figure_size, "Width the figure is printed at, as 180mm or 7in (default 60mm a "
                                                  "column of panels)")
@@ -264,8 +279,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         for (const char* needed : {"--symbol", "--keep-glycine"})
             if (app.count(needed) == 0) return usage_error(std::string("--glycine-symbol requires ") + needed);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
-    if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
-        return usage_error("--svg draws one input; --svg-dir draws several");
+    for (const auto& [file, name] : {std::pair{&o.svg, "svg"}, {&o.png, "png"}, {&o.pdf, "pdf"}})
+        if (!file->empty() && (o.files.size() != 1 || !o.files_from.empty()))
+            return usage_error(std::string("--") + name + " draws one input; --" + name + "-dir draws several");
     if (!figure_size.empty())
         if (std::string problem = parse_figure_size(figure_size, o.page.width_mm); !problem.empty())
             return usage_error("--figure-size: " + problem);

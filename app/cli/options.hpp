@@ -28,6 +28,8 @@ struct Options {
     ReportChoices report;
     // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
     std::string svg, svg_dir;
+    std::string png, png_dir, pdf, pdf_dir;  // the same drawn as PNG (at dpi) and PDF
+    double dpi = 300;
     std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
     figure::Page page;                       // --figure-size, --font-size, --labels
 };

@@ -420,6 +420,8 @@ std::string legend_svg(const Legend& legend, double f)
 
 Layout layout_of(const Figure& figure) { return build(figure).layout; }
 
+double printed_width_mm(const Page& page, int panels) { return width_mm(page, columns_for(page, panels)); }
+
 std::string render_svg(const Figure& figure)
 {
     const Built b = build(figure);

@@ -76,6 +76,9 @@ std::string layout_problem(const Page& page, int panels);
 
 Layout layout_of(const Figure& figure);
 
+// The width the figure is laid out for: the page's, or 60 mm a column.
+double printed_width_mm(const Page& page, int panels);
+
 // The whole document, UTF-8 with an XML declaration. The same figure always
 // gives the same bytes.
 std::string render_svg(const Figure& figure);

@@ -2,11 +2,13 @@
 // beside an unchanged table, and misuse is refused before anything is read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/png.hpp"
 #include "support/shell_run.hpp"
 
 namespace phipsi {
@@ -118,6 +120,53 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
                               q(data + "1hpv.pdb"));
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(test::read_file(tmp / "r.svg"), hpv);
+}
+
+// PNG and PDF of the same figure: the size on paper as the SVG gives it,
+// the PNG at --dpi, the PDF's text searchable, the same bytes each run.
+TEST(FigureOptions, PngAndPdfAtTheSizeOnPaper)
+{
+    test::TempDir tmp;
+    const std::string input = q(data + "1LCD.pdb");
+    const std::string made = " --figure-size 85mm --dpi 150 --class General --svg " + q(tmp / "f.svg") + " --png " +
+                             q(tmp / "f.png") + " --pdf " + q(tmp / "f.pdf") + " " + input;
+    ASSERT_EQ(shell(exe + " --format tsv -o /dev/null" + made).status, 0);
+    const std::string svg = test::read_file(tmp / "f.svg");
+    const std::string width = "width=\"85.00mm\" height=\"";
+    const auto at = svg.find(width);
+    ASSERT_NE(at, std::string::npos);
+    const double height_mm = std::stod(svg.substr(at + width.size()));
+    const test::Image png = test::read_png(tmp / "f.png");
+    EXPECT_EQ(png.width, std::lround(85 / 25.4 * 150));  // 502
+    EXPECT_EQ(png.height, std::lround(height_mm / 25.4 * 150));
+    const auto info = shell("pdfinfo " + q(tmp / "f.pdf"));
+    EXPECT_NE(info.out.find("Page size:       240.945 x "), std::string::npos) << info.out;  // 85 mm
+    const auto text = shell("pdftotext " + q(tmp / "f.pdf") + " -");
+    EXPECT_NE(text.out.find("1LCD.pdb"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("General"), std::string::npos) << text.out;
+    const std::string png_bytes = test::read_file(tmp / "f.png"), pdf_bytes = test::read_file(tmp / "f.pdf");
+    ASSERT_EQ(shell(exe + " --format tsv -o /dev/null" + made).status, 0);
+    EXPECT_TRUE(test::read_file(tmp / "f.png") == png_bytes);
+    EXPECT_TRUE(test::read_file(tmp / "f.pdf") == pdf_bytes);
+
+    // Folders: one figure per input; a figure that is an input or another
+    // output is refused before anything is written.
+    const std::string two = q(data + "pept.pdb") + " " + input;
+    ASSERT_EQ(shell(exe + " --format tsv -o /dev/null --png-dir " + q(tmp.path.string()) + " --pdf-dir " +
+                    q(tmp.path.string()) + " " + two)
+                  .status,
+              0);
+    for (const char* f : {"pept.pdb.png", "1LCD.pdb.png", "pept.pdb.pdf", "1LCD.pdb.pdf"})
+        EXPECT_TRUE(std::filesystem::exists(tmp / f)) << f;
+    std::filesystem::copy_file(data + "pept.pdb", tmp / "in.pdb");
+    const auto same = shell(exe + " --png " + q(tmp / "in.pdb") + " " + q(tmp / "in.pdb"));
+    EXPECT_EQ(same.status, 2);
+    EXPECT_NE(same.err.find("--png " + tmp / "in.pdb" + " is the input"), std::string::npos) << same.err;
+    const auto twice = shell(exe + " --svg " + q(tmp / "x") + " --pdf " + q(tmp / "x") + " " + input);
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("are the same file"), std::string::npos) << twice.err;
+    EXPECT_FALSE(std::filesystem::exists(tmp / "x"));
+    EXPECT_EQ(test::read_file(tmp / "in.pdb"), test::read_file(data + "pept.pdb"));
 }
 
 }  // namespace
