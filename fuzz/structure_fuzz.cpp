@@ -80,7 +80,7 @@ void check_rows(const BackboneFile& f, const Selection& sel)
         if (!angle(r.phi) || !angle(r.psi) || !angle(r.omega)) std::abort();
         if (r.omega && !r.phi) std::abort();   // both need the peptide bond before
         if (r.before_proline && !r.psi) std::abort();  // needs the one after
-        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum)) std::abort();
+        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum, r.icode)) std::abort();
         if (r.code != parent_code(r.resname)) std::abort();
         // A residue's first row is its first conformer; the others follow in
         // letter order. (A chain ID may come back later in a file, so a row

@@ -8,9 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/figure_output.hpp"
 #include "pdbtext/pdb_source.hpp"
 #include "report/write_report.hpp"
+#include "structure/read_backbone.hpp"
+#include "structure/read_error.hpp"
+#include "structure/structure_file.hpp"
+#include "structure/text_source.hpp"
 #include "text/out.hpp"
+#include "text/program_line.hpp"
 
 namespace phipsi::cli {
 
@@ -24,6 +30,32 @@ std::unique_ptr<PdbSource> open_source(const std::string& path)
     if (!source)
         throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")", path);
     return source;
+}
+
+// The whole text of the file, decompressed: read once for both the report
+// and the figure (standard input cannot be read twice).
+std::string whole_text(const std::string& path)
+{
+    try {
+        return TextSource(path).read_rest();
+    } catch (const ReadError& e) {
+        throw FatalError(std::string("cannot read the coordinate file (") + e.what() + ")", path);
+    }
+}
+
+// The figure from the same text, through the command line's own reading.
+int draw_figure(const Options& o, const std::string& path, std::string text, std::ostream& err)
+{
+    std::string problem;
+    try {
+        const BackboneFile file = backbone_of(read_structure_text(std::move(text), path), o.selection);
+        problem = file.error.empty() ? write_figure(o, path, file.rows) : path + ": " + file.error;
+    } catch (const ReadError& e) {
+        problem = path + ": " + e.what();
+    }
+    if (problem.empty()) return 0;
+    err << program_line(problem);
+    return 2;
 }
 
 std::unique_ptr<Out> open_report(const std::string& path)
@@ -42,6 +74,8 @@ std::unique_ptr<Out> open_report(const std::string& path)
 int run_report(const Options& o, std::ostream& err)
 {
     const std::string& path = o.files.front();
+    const bool figure = !figure_path(o, path).empty();
+    std::string text;  // the file's text, when the figure needs it too
     std::string diagnostics_text;
     Out diagnostics(diagnostics_text);
     int status = 0;
@@ -51,12 +85,18 @@ int run_report(const Options& o, std::ostream& err)
         return o.output.empty() && report && report->failed() && report->error() == EPIPE;
     };
     try {
-        std::unique_ptr<PdbSource> source = open_source(path);
+        std::unique_ptr<PdbSource> source;
+        if (figure) {
+            text = whole_text(path);
+            source = std::make_unique<PdbSource>(text);
+        } else {
+            source = open_source(path);
+        }
         report = open_report(o.output);
         ReportResult r = write_report(o.report, *source, *report, diagnostics);
         if (r.looks_like_mmcif)
-            err << "phipsiplot: note: " << path
-                << ": looks like PDBx/mmCIF; the report reads PDB format (other formats read both)\n";
+            err << program_line("note: " + path +
+                                ": looks like PDBx/mmCIF; the report reads PDB format (other formats read both)");
         if (r.status == ReportStatus::stopped_before_report) status = 1;
     } catch (const FatalError& e) {
         diagnostics.flush();
@@ -78,6 +118,7 @@ int run_report(const Options& o, std::ostream& err)
     if (status == 1 && !o.output.empty() && ::stat(o.output.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         st.st_size == 0)
         ::unlink(o.output.c_str());
+    if (status == 0 && figure) return draw_figure(o, path, std::move(text), err);
     return status;
 }
 

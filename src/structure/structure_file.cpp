@@ -167,12 +167,12 @@ CoordinateFormat sniff_format(std::string_view head)
     throw ReadError("not a PDB or PDBx/mmCIF file");
 }
 
-gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+namespace {
+
+gemmi::Structure read_structure(TextSource& source, const std::string& name, bool* pdb_model_records)
 {
     if (pdb_model_records) *pdb_model_records = false;
-    TextSource source(path);
     const CoordinateFormat format = sniff_format(source.peek(head_size));
-    const std::string name = path == "-" ? "stdin" : path;
     try {
         if (format == CoordinateFormat::pdb)
             return gemmi::pdb_impl::read_pdb_from_stream(PdbLines{source, pdb_model_records}, name, gemmi::PdbReadOptions{});
@@ -204,6 +204,20 @@ gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_re
         while (!what.empty() && what.back() == ' ') what.pop_back();
         throw ReadError(what);
     }
+}
+
+}  // namespace
+
+gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+{
+    TextSource source(path);
+    return read_structure(source, path == "-" ? "stdin" : path, pdb_model_records);
+}
+
+gemmi::Structure read_structure_text(std::string text, const std::string& name, bool* pdb_model_records)
+{
+    TextSource source(TextSource::InMemory{std::move(text)});
+    return read_structure(source, name == "-" ? "stdin" : name, pdb_model_records);
 }
 
 }  // namespace phipsi

@@ -50,6 +50,11 @@ TextSource::TextSource(const std::string& path) : buf_(chunk)
     ::gzbuffer(handle(gz_), chunk);
 }
 
+TextSource::TextSource(InMemory memory)
+    : buf_(memory.text.begin(), memory.text.end()), end_(buf_.size()), eof_(true)
+{
+}
+
 TextSource::~TextSource()
 {
     if (gz_) ::gzclose(handle(gz_));
