@@ -130,7 +130,7 @@ std::string TextSource::read_rest()
     pos_ = end_ = 0;
     // Room for the whole text at once, when its size is known, and a chunk
     // more to see the end: growing by doubling copies the text over and over
-    // and touches twice its pages (a sixth of the time of a 70 MB mmCIF).
+    // and touches twice its pages (bench/RESULTS.md).
     const std::size_t expected = ::gzdirect(handle(gz_)) ? file_size_ : gzip_size_;
     rest.reserve(std::max(expected, rest.size()) + chunk);
     while (!eof_) {

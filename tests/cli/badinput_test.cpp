@@ -361,7 +361,7 @@ TEST_F(BadFiles, OddButReadableFilesGiveRows)
     for (const Bad& b : cases) test::write_file(tmp / b.name, b.bytes);
     for (const Bad& b : cases) check(b);
     // gemmi looks each model up among those before it: ten thousand take
-    // their time (10 s in a sanitizer build), so these two run once each.
+    // seconds in a sanitizer build, so these two run once each.
     const Bad models{"models.cif", ten_thousand_models(), 0, ""};
     test::write_file(tmp / models.name, models.bytes);
     std::vector<std::string> rows = lines_of(check(models, true).out);
