@@ -13,8 +13,10 @@
 #include "cli/figure_output.hpp"
 #include "cli/file_list.hpp"
 #include "cli/file_run.hpp"
+#include "cli/interrupt.hpp"
 #include "cli/options.hpp"
 #include "cli/ordered_pool.hpp"
+#include "cli/output_guard.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
@@ -58,6 +60,9 @@ void set_up_process(const Options& o)
     // A reader that went away (| head) ends the run quietly: write() reports
     // EPIPE instead of the signal killing us mid-line.
     std::signal(SIGPIPE, SIG_IGN);
+    // From here on an interrupt removes the outputs not yet whole. Before
+    // the workers start: they inherit the blocked signals.
+    watch_interrupts();
 }
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
@@ -124,9 +129,11 @@ int run_command_line(int argc, const char* const* argv)
     if (!parsed.options) return parsed.status;
     Options& o = *parsed.options;
     set_up_process(o);
+    // Checked before anything is read or written: a mistake costs nothing.
+    if (std::string problem = closed_input_problem(o); !problem.empty()) return fail(problem);
     if (!o.files_from.empty())
         if (std::string problem = append_list(o.files_from, o.files); !problem.empty()) return fail(problem);
-    if (std::string problem = figure_problem(o); !problem.empty()) return fail(problem);
+    if (std::string problem = output_problem(o); !problem.empty()) return fail(problem);
     // The dialogue's report reads the PDB text its own way, one file.
     if (format_entry(o.format).needs == Needs::pdb_text) return run_report(o, std::cerr);
     return run_files(o);
