@@ -17,7 +17,9 @@ function(phipsi_layer name)
   target_include_directories(${target} PUBLIC ${root})
   list(TRANSFORM arg_USES PREPEND phipsi_)
   target_link_libraries(${target} PUBLIC ${arg_USES} ${arg_LIBRARIES})
-  # The library's layers, for the check that none keeps mutable state.
+  # Every layer, for the fuzz build that compiles them all once more; the
+  # library's, for the check that none keeps mutable state.
+  set_property(GLOBAL APPEND PROPERTY phipsi_layers ${target})
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/")
     set_property(GLOBAL APPEND PROPERTY phipsi_library_layers ${target})
   endif()
