@@ -147,9 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (flags & 1) sel.model = static_cast<int8_t>(data[1]);
     if (flags & 2) sel.chains = {"A"};
     if (flags & 4) {
-        sel.first = static_cast<int8_t>(data[2]);
-        sel.last = static_cast<int8_t>(data[3]);
-        if (*sel.first > *sel.last) std::swap(*sel.first, *sel.last);
+        int first = static_cast<int8_t>(data[2]), last = static_cast<int8_t>(data[3]);
+        if (first > last) std::swap(first, last);
+        // An insertion code at either end, or none.
+        sel.first = ResidueBound{first, flags & 64 ? 'A' : '\0'};
+        sel.last = ResidueBound{last, flags & 128 ? 'B' : '\0'};
     }
     std::string bytes(reinterpret_cast<const char*>(data) + 5, size - 5);
     if (flags & 8) {
