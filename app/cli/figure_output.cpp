@@ -32,9 +32,14 @@ std::string selection_text(const Selection& s)
     }
     if (!s.first && !s.last) return text + " \u00B7 all residues";
     text += " \u00B7 residues ";
-    text += s.first ? std::to_string(*s.first) : "start";
+    const auto bound = [](const ResidueBound& b) {
+        std::string t = std::to_string(b.number);
+        if (b.icode != '\0') t += b.icode;
+        return t;
+    };
+    text += s.first ? bound(*s.first) : "start";
     text += " to ";
-    text += s.last ? std::to_string(*s.last) : "end";
+    text += s.last ? bound(*s.last) : "end";
     return text;
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/format_table.hpp"
 #include "figure/svg_figure.hpp"
+#include "formats/color_mode.hpp"
 #include "report/report_choices.hpp"
 #include "structure/selection.hpp"
 #include "validation/rama_class.hpp"
@@ -16,9 +18,12 @@ struct Options {
     std::vector<std::string> files;  // in argument order
     std::string files_from;          // a list of paths, one a line
     std::string output;              // empty: standard output
-    std::string format = "plot";
-    std::string rama_class = "General";  // the class the plot shows, or "all"
-    std::string color = "auto";
+    Format format = Format::plot;
+    // --class: the class the plot shows (none: all six) and the figure's
+    // panel (none: all six, the figure's default).
+    std::optional<RamaClass> plot_class = RamaClass::General;
+    std::optional<RamaClass> figure_class;
+    ColorMode color = ColorMode::Auto;
     int columns = 80;  // width of the plot
     Selection selection;
     unsigned jobs = 0;  // 0: the CPUs available
@@ -30,8 +35,7 @@ struct Options {
     std::string svg, svg_dir;
     std::string png, png_dir, pdf, pdf_dir;  // the same drawn as PNG (at dpi) and PDF
     double dpi = 300;
-    std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
-    figure::Page page;                       // --figure-size, --font-size, --labels
+    figure::Page page;  // --figure-size, --font-size, --labels
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or
