@@ -25,7 +25,7 @@
 #include "formats/validation_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/structure_file.hpp"
-#include "validation/ramalyze_selection.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 #include "validation/top8000.hpp"
 
 namespace phipsi::cli {
@@ -76,12 +76,7 @@ void render_plot(const Render& r, const std::string& path, std::span<const Backb
 // of residues is not the rows'.
 void render_ramalyze(const Render& r, const std::string& path, ItemResult& out)
 {
-    bool model_records = false;
-    const gemmi::Structure st = read_structure_file(path, &model_records);
-    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
-    write_ramalyze(ramalyze_selection(st, pdb ? std::optional<bool>(model_records) : std::nullopt,
-                                      r.options.selection),
-                   out.text);
+    write_ramalyze(ramalyze_file(path, r.options.selection), out.text);
 }
 
 ItemResult process(const Render& r, std::size_t index)
