@@ -54,7 +54,7 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
     const bool several_models =
         std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     for (const BackboneRow& row : rows) {
-        if (!row.first_conformer) continue;
+        if (!row.counted_conformer) continue;
         const std::optional<RamaValidation> v = validate_rama(row);
         if (!v) continue;
         switch (v->evaluation) {

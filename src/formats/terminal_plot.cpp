@@ -165,7 +165,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
                    std::string& out) {
     int counts[3] = {0, 0, 0};
     for (const Validated& v : validated)
-        if (v.row->first_conformer) ++counts[static_cast<int>(v.rama.evaluation)];
+        if (v.row->counted_conformer) ++counts[static_cast<int>(v.rama.evaluation)];
     const int total = counts[0] + counts[1] + counts[2];
     const int width = static_cast<int>(std::to_string(total).size());
     const auto line = [&](std::string_view label, int n, std::string_view goal) {
@@ -174,7 +174,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
                       total == 0 ? 0.0 : static_cast<double>(n) / total * 100.0, goal.data());
         out += text;
     };
-    out += "Residues with phi and psi: " + std::to_string(total) + " (first conformers)\n";
+    out += "Residues with phi and psi: " + std::to_string(total) + " (altloc A where applicable)\n";
     line("Favored", counts[0], "  (goal > 98%)");
     line("Allowed", counts[1], "");
     line("OUTLIER", counts[2], "  (goal < 0.2%)");

@@ -11,18 +11,11 @@
 
 #include "structure/backbone_walk.hpp"
 #include "structure/structure_file.hpp"
+#include "validation/evaluated_residue.hpp"
 
 namespace phipsi {
 
 namespace {
-
-bool is_standard_amino_acid(const std::string& resname)
-{
-    static constexpr std::array<std::string_view, 21> names{"GLY", "ALA", "VAL", "LEU", "ILE", "MET", "MSE",
-                                                            "PRO", "PHE", "TRP", "SER", "THR", "ASN", "GLN",
-                                                            "TYR", "CYS", "LYS", "ARG", "HIS", "ASP", "GLU"};
-    return std::find(names.begin(), names.end(), resname) != names.end();
-}
 
 // Its atom selection ("name ca or name c or ...") ignores letter case; the
 // main-chain atoms are then matched exactly.

@@ -42,17 +42,19 @@ void add_letter(std::string& letters, char altloc)
     if (altloc != '\0' && letters.find(altloc) == std::string::npos) letters += altloc;
 }
 
-// Conformer letters a residue's rows are made for: those of the atoms its
-// angles are made of (its own N, CA and C, the C before and the N after across
-// each peptide bond). A residue whose conformers differ only in the side chain
-// has one row, as MolProbity lists it.
+// Conformer letters a residue's rows are made for, as phenix.ramalyze
+// (MolProbity) lists them: those of its N, CA, C, O, CB and H, and of the C
+// before and the N after across each peptide bond. An alternate that starts
+// at CB gives rows of its own (with the same angles); one that starts beyond
+// CB gives none.
 std::string conformer_letters(const Position* prev, Position pos, const Position* next)
 {
     std::string letters;
     for (const gemmi::Residue& r : pos)
         for (const gemmi::Atom& a : r.atoms)
             if ((a.name == N && a.element == gemmi::El::N) ||
-                ((a.name == CA || a.name == C) && a.element == gemmi::El::C))
+                ((a.name == CA || a.name == C) && a.element == gemmi::El::C) || a.name == "O" ||
+                a.name == "CB" || a.name == "H")
                 add_letter(letters, a.altloc);
     auto from_neighbour = [&](const Position& other, std::string_view name, gemmi::El el,
                               std::string_view own_name, gemmi::El own_el) {
@@ -90,7 +92,6 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
         const Position* next = i + 1 < pos.size() ? &pos[i + 1] : nullptr;
         std::string letters = conformer_letters(prev, pos[i], next);
         if (letters.empty()) letters.push_back('\0');
-        bool first = true;
         for (char altloc : letters) {
             const gemmi::Atom* n = find(pos[i], N, gemmi::El::N, altloc);
             const gemmi::Atom* ca = find(pos[i], CA, gemmi::El::C, altloc);
@@ -104,12 +105,12 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
             row.altloc = altloc;
             row.resname = variant(pos[i], altloc).name;
             row.code = parent_code(row.resname);
-            row.first_conformer = first;
-            first = false;
+            row.counted_conformer = altloc == '\0' || altloc == 'A';
             if (prev) {
                 const gemmi::Atom* c_prev = find(*prev, C, gemmi::El::C, altloc);
                 if (bonded(c_prev, n)) {
                     row.phi = dihedral(c_prev, n, ca, c);
+                    row.resname_before = variant(*prev, altloc).name;
                     row.omega = dihedral(find(*prev, CA, gemmi::El::C, altloc), c_prev, n, ca);
                 }
             }
@@ -117,7 +118,9 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
                 const gemmi::Atom* n_next = find(*next, N, gemmi::El::N, altloc);
                 if (bonded(c, n_next)) {
                     row.psi = dihedral(n, ca, c, n_next);
-                    row.before_proline = variant(*next, altloc).name == "PRO";
+                    row.resname_after = variant(*next, altloc).name;
+                    row.after_whole = find(*next, CA, gemmi::El::C, altloc) && find(*next, C, gemmi::El::C, altloc);
+                    row.before_proline = row.resname_after == "PRO";
                 }
             }
             rows.push_back(std::move(row));
