@@ -58,7 +58,7 @@ struct Render {
 void render_table(const Render& r, const std::string& path, std::span<const BackboneRow> rows, ItemResult& out)
 {
     for (const BackboneRow& row : rows) {
-        const auto cells = validation_cells(row);
+        const auto cells = validation_cells(row, r.plot.modified);
         r.table.row(out.text, path, row, cells);
     }
 }
@@ -76,6 +76,8 @@ void render_plot(const Render& r, const std::string& path, std::span<const Backb
 // of residues is not the rows'.
 void render_ramalyze(const Render& r, const std::string& path, ItemResult& out)
 {
+    // phenix.ramalyze takes one file; a block of several names its file.
+    if (r.options.files.size() > 1) out.text += "file: " + path + "\n";
     write_ramalyze(ramalyze_file(path, r.options.selection), out.text);
 }
 
@@ -94,6 +96,9 @@ ItemResult process(const Render& r, std::size_t index)
         out.error = std::move(file.error);
         out.note = std::move(file.note);
         if (!out.error.empty()) return out;
+        if (format != "ramalyze")
+            if (const std::string why = unevaluated_note(file.rows, r.plot.modified); !why.empty())
+                out.note += (out.note.empty() ? "" : "; ") + why;
         if (format == "plot") render_plot(r, path, file.rows, index == 0, out);
         else if (format != "ramalyze") render_table(r, path, file.rows, out);
         out.error = write_figure(r.options, path, file.rows);
@@ -164,6 +169,7 @@ int run_command_line(int argc, const char* const* argv)
                   PlotOptions{}};
     render.plot.rama_class = rama_class_named(o.rama_class);  // "all": every class
     render.plot.columns = o.columns;
+    render.plot.modified = o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
     render.plot.color = use_color(*color_mode_named(o.color), o.output.empty() && ::isatty(STDOUT_FILENO),
                                   std::getenv("NO_COLOR"));
     int status = 0;

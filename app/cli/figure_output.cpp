@@ -47,7 +47,7 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class, o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip));
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return path + ": " + std::error_code(errno, std::generic_category()).message();
     const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();

@@ -40,7 +40,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
 
 }  // namespace
 
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only)
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                           ModifiedResidues modified)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -55,7 +56,7 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     for (const BackboneRow& row : rows) {
         if (!row.counted_conformer) continue;
-        const std::optional<RamaValidation> v = validate_rama(row);
+        const std::optional<RamaValidation> v = validate_rama(row, TablePrecision::Published, modified);
         if (!v) continue;
         switch (v->evaluation) {
         case Evaluation::Favored: ++fig.summary.favored; break;

@@ -70,10 +70,10 @@ struct Validated {
     RamaValidation rama;
 };
 
-std::vector<Validated> validate_all(std::span<const BackboneRow> rows) {
+std::vector<Validated> validate_all(std::span<const BackboneRow> rows, ModifiedResidues modified) {
     std::vector<Validated> out;
     for (const BackboneRow& row : rows)
-        if (const auto rama = validate_rama(row)) out.push_back({&row, *rama});
+        if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) out.push_back({&row, *rama});
     return out;
 }
 
@@ -211,7 +211,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
 
 void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out) {
     const Shape s = shape_for(options.columns);
-    const std::vector<Validated> validated = validate_all(rows);
+    const std::vector<Validated> validated = validate_all(rows, options.modified);
     if (!options.title.empty()) out += options.title + "\n";
     out += "Ramachandran plot: ':' favored, '.' allowed, 'o' residue, 'X' outlier\n";
     if (options.rama_class) {

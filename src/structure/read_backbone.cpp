@@ -12,11 +12,15 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {
     BackboneFile out;
     try {
-        const gemmi::Structure st = read_structure_file(path);
+        PdbFacts facts;
+        const gemmi::Structure st = read_structure_file(path, &facts);
         out.rows = backbone_rows(st, selection);
         if (out.rows.empty())
             out.note = has_backbone(st) ? "no residue matches the selection"
                                         : "no amino-acid residues (none has N, CA and C)";
+        if (facts.left_justified_names)
+            out.note += std::string(out.note.empty() ? "" : "; ") +
+                        "atom names start in column 13 and no element is given: N, CA and C read by name";
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";

@@ -5,6 +5,8 @@
 // residue (HYP, AIB, SEP, ...) judged with them is judged as if it were
 // free, and ring-constrained ones come out as false outliers.
 #pragma once
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "structure/backbone_row.hpp"
@@ -24,6 +26,11 @@ bool is_standard_amino_acid(std::string_view resname);
 // other residues out of the chain, so their neighbours have no phi or psi),
 // and the residue after has all of N, CA and C.
 bool is_evaluated(const BackboneRow& row, ModifiedResidues modified);
+
+// One line for the user when rows with phi and psi are left unevaluated
+// because of their residue names (with `skip`): how many, which names, and
+// the option that evaluates them; empty otherwise.
+std::string unevaluated_note(std::span<const BackboneRow> rows, ModifiedResidues modified);
 
 // The residue name the row is classified by: its own, or with `by_parent`
 // its parent's for the four names the classes look at (GLY, PRO, ILE, VAL).
