@@ -116,7 +116,7 @@ bool place_backbone_name(char* line, ReadAs names)
     const bool element = len > 76 && (std::isalpha(static_cast<unsigned char>(line[76])) ||
                                       std::isalpha(static_cast<unsigned char>(line[77])));
     std::string resname(line + 17, 3);
-    std::erase(resname, ' ');
+    resname.erase(std::remove(resname.begin(), resname.end(), ' '), resname.end());
     if (element || field[0] == ' ' || parent_code(resname) == 'X') return false;
     std::memcpy(field, placed, 4);
     return true;
