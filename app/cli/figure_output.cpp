@@ -46,7 +46,8 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    const std::string svg = figure::render_svg(rama_figure(
+        title, rows, o.figure_class, o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip));
     // A survey's figures are many small files, and a flush to disk each
     // would cost more than drawing them: only the one --svg figure is
     // flushed. Either way a figure appears only whole.

@@ -8,7 +8,7 @@
 #include "formats/terminal_plot.hpp"
 #include "formats/validation_columns.hpp"
 #include "structure/structure_file.hpp"
-#include "validation/ramalyze_selection.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 
 namespace phipsi::cli {
 
@@ -25,7 +25,7 @@ void write_plot(const FileRun& run, const FileContents& file, std::string& out)
 void write_table(const FileRun& run, const FileContents& file, std::string& out)
 {
     for (const BackboneRow& row : file.rows) {
-        const auto cells = validation_cells(row);
+        const auto cells = validation_cells(row, run.plot.modified);
         run.table.row(out, file.path, row, cells);
     }
 }
@@ -35,8 +35,10 @@ void write_table(const FileRun& run, const FileContents& file, std::string& out)
 void write_ramalyze_text(const FileRun& run, const FileContents& file, std::string& out)
 {
     const bool pdb = file.structure.input_format == gemmi::CoorFormat::Pdb;
+    // phenix.ramalyze takes one file; a block of several names its file.
+    if (run.options.files.size() > 1) out += "file: " + file.path + "\n";
     write_ramalyze(ramalyze_selection(file.structure,
-                                      pdb ? std::optional<bool>(file.pdb_model_records) : std::nullopt,
+                                      pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt,
                                       run.options.selection),
                    out);
 }

@@ -236,6 +236,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->check(CLI::Range(1u, 1024u).description(""));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+    app.add_flag("--evaluate-modified", o.evaluate_modified,
+                 "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
+                 "the 20 standard amino acids and MSE are, as MolProbity counts");
 
     const std::string report = "Report (--format report)";
     app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")

@@ -71,10 +71,10 @@ struct Validated {
     RamaValidation rama;
 };
 
-std::vector<Validated> validate_all(std::span<const BackboneRow> rows) {
+std::vector<Validated> validate_all(std::span<const BackboneRow> rows, ModifiedResidues modified) {
     std::vector<Validated> out;
     for (const BackboneRow& row : rows)
-        if (const auto rama = validate_rama(row)) out.push_back({&row, *rama});
+        if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) out.push_back({&row, *rama});
     return out;
 }
 
@@ -166,7 +166,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
                    std::string& out) {
     std::vector<Evaluation> counted;
     for (const Validated& v : validated)
-        if (v.row->first_conformer) counted.push_back(v.rama.evaluation);
+        if (v.row->counted_conformer) counted.push_back(v.rama.evaluation);
     const Tally t = tally(counted);
     const int width = static_cast<int>(std::to_string(t.total()).size());
     const auto line = [&](std::string_view label, long n, std::string_view goal) {
@@ -174,7 +174,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
         std::snprintf(text, sizeof text, "  %s %*ld  %6.2f%%%s\n", label.data(), width, n, t.percent(n), goal.data());
         out += text;
     };
-    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (first conformers)\n";
+    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (altloc A where applicable)\n";
     line("Favored", t.favored, "  (goal > 98%)");
     line("Allowed", t.allowed, "");
     line("OUTLIER", t.outliers, "  (goal < 0.2%)");
@@ -211,7 +211,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
 
 void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out) {
     const Shape s = shape_for(options.columns);
-    const std::vector<Validated> validated = validate_all(rows);
+    const std::vector<Validated> validated = validate_all(rows, options.modified);
     if (!options.title.empty()) out += options.title + "\n";
     out += "Ramachandran plot: ':' favored, '.' allowed, 'o' residue, 'X' outlier\n";
     if (options.rama_class) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "structure/backbone_row.hpp"
+#include "validation/evaluated_residue.hpp"
 #include "validation/rama_class.hpp"
 
 namespace phipsi {
@@ -15,6 +16,7 @@ struct PlotOptions {
     int columns = 80;   // the widest line; see plot_columns_minimum
     bool color = false;  // ANSI colours; the text is the same without them
     std::string title;  // a first line, e.g. the file name; none when empty
+    ModifiedResidues modified = ModifiedResidues::skip;  // which residues are evaluated
 };
 
 inline constexpr int plot_columns_minimum = 27;

@@ -65,7 +65,9 @@ TEST(CommandLine, OneFileOneHeaderRowsInFileOrder)
 {
     ShellRun r = shell(run_in(data, "--format tsv structures/4oz7.pdb"));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    // 4oz7's chains hold 22Q and 22W, which are not evaluated: one note.
+    EXPECT_EQ(r.err.rfind("phipsiplot: note: structures/4oz7.pdb: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     ASSERT_EQ(r.out.rfind(header, 0), 0u);
     // As many rows as gemmi's reference has, the first one with its values.
     const std::string ref = test::read_file(data + "structures/4oz7.pdb.rows.tsv");
@@ -178,7 +180,7 @@ TEST(CommandLine, BadFilesAmongGoodOnes)
         {"folder", "", "is a directory"},
         {"missing.pdb", "", "No such file or directory"},
     };
-    std::filesystem::copy_file(data + "structures/4oz7.pdb", tmp / "good1.pdb");
+    std::filesystem::copy_file(data + "structures/rnase_frag.pdb", tmp / "good1.pdb");
     std::filesystem::copy_file(data + "1LCD.pdb", tmp / "good2.pdb");
     std::string args = "good1.pdb ";
     for (const Bad& b : bad) {
