@@ -182,7 +182,8 @@ public:
     Walker(RamalyzeSelection& out, std::vector<Found>& found, bool pdb, const Selection& wanted)
         : out_(out), found_(found), pdb_(pdb), wanted_(wanted) {}
 
-    void chain(const ModelId& model, const gemmi::Chain& chain) {
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t chain_index) {
+        chain_index_ = chain_index;
         const std::vector<ResidueSite> sites = sites_of(chain);
         for (const char altloc : conformers_of(sites)) {
             std::vector<ConformerResidue> window;
@@ -235,6 +236,9 @@ private:
         result.phi = *phi;
         result.psi = *psi;
         result.validation = *validate_rama(row, TablePrecision::SixDigits);
+        result.chain_index = chain_index_;
+        result.number = residue.seqid.num.value;
+        result.walk_order = walked_++;
 
         // Phenix keys a residue by these texts run together.
         std::string key = model.id + chain + result.resseq + result.icode;
@@ -258,6 +262,8 @@ private:
     const Selection& wanted_;
     std::unordered_set<std::string> counted_;
     std::unordered_set<std::string> listed_;
+    std::size_t chain_index_ = 0;
+    std::size_t walked_ = 0;
 };
 
 }  // namespace
@@ -270,8 +276,8 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
     for (const gemmi::Model& model : structure.models) {
         if (!wanted.wants_model(std::atoi(model.name.c_str()))) continue;
         const ModelId id = model_id(structure, model, pdb_model_records.value_or(structure.models.size() > 1));
-        for (const gemmi::Chain& chain : model.chains)
-            if (wanted.wants_chain(chain.name)) walker.chain(id, chain);
+        for (std::size_t c = 0; c < model.chains.size(); ++c)
+            if (wanted.wants_chain(model.chains[c].name)) walker.chain(id, model.chains[c], c);
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         const auto key = [](const Found& f) {
