@@ -1,0 +1,118 @@
+#include "ramaz/model_rama_z.hpp"
+
+#include <gemmi/model.hpp>
+#include <gemmi/resinfo.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "validation/ramalyze_selection.hpp"
+
+namespace phipsi {
+
+namespace {
+
+bool kept_conformer(char altloc) { return altloc == '\0' || altloc == 'A'; }
+
+bool is_amino_acid(const std::string& name)
+{
+    const gemmi::ResidueInfo info = gemmi::find_tabulated_residue(name);
+    return info.found() && info.is_amino_acid();
+}
+
+}  // namespace
+
+std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t model)
+{
+    std::vector<CaChain> chains;
+    if (model >= structure.models.size()) return chains;
+    for (const gemmi::Chain& chain : structure.models[model].chains) {
+        CaChain out;
+        const gemmi::Residue* previous = nullptr;
+        bool open = false;  // the last entry of `out` belongs to `previous`'s position
+        for (const gemmi::Residue& residue : chain.residues) {
+            const bool same = previous && previous->seqid == residue.seqid;
+            previous = &residue;
+            if (!same) open = false;
+            bool protein = false, any = false;
+            CaResidue r{
+                residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true};
+            for (const gemmi::Atom& atom : residue.atoms) {
+                if (!kept_conformer(atom.altloc)) continue;
+                any = true;
+                if (atom.name == "CA" && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
+                r.n = r.n || atom.name == "N";
+                r.c = r.c || atom.name == "C";
+                r.o = r.o || atom.name == "O";
+                r.ca_only = r.ca_only && atom.name == "CA";
+            }
+            protein = any && is_amino_acid(residue.name);
+            if (!protein) continue;
+            if (open) {
+                // Another residue name at the same position: one residue.
+                CaResidue& into = out.back();
+                if (!into.ca) into.ca = r.ca;
+                into.n = into.n || r.n;
+                into.c = into.c || r.c;
+                into.o = into.o || r.o;
+                into.ca_only = into.ca_only && r.ca_only;
+                continue;
+            }
+            out.push_back(r);
+            open = true;
+        }
+        chains.push_back(std::move(out));
+    }
+    return chains;
+}
+
+ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
+                        std::optional<bool> pdb_model_records)
+{
+    ModelRamaZ out;
+    if (model >= structure.models.size()) {
+        out.score = rama_z({});
+        return out;
+    }
+    Selection wanted;
+    wanted.model = std::atoi(structure.models[model].name.c_str());
+    RamalyzeSelection selection = ramalyze_selection(structure, pdb_model_records, wanted);
+    std::sort(selection.residues.begin(), selection.residues.end(),
+              [](const RamalyzeResidue& a, const RamalyzeResidue& b) { return a.walk_order < b.walk_order; });
+
+    const std::vector<CaChain> chains = ca_chains(structure, model);
+    const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
+    std::map<std::tuple<std::size_t, int, char>, SsClass> ss_of;
+    for (std::size_t c = 0; c < chains.size(); ++c)
+        for (std::size_t r = 0; r < chains[c].size(); ++r)
+            ss_of.emplace(std::tuple{c, chains[c][r].number, chains[c][r].icode}, ss[c][r]);
+
+    std::vector<ZResidue> scored;
+    std::set<std::tuple<std::size_t, int, char, double, double>> seen;
+    for (const RamalyzeResidue& r : selection.residues) {
+        const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
+        if (!type) continue;
+        // Conformers that share their backbone atoms give one entry.
+        if (!seen.emplace(r.chain_index, r.number, r.icode, r.phi, r.psi).second) continue;
+        RamaZResidue e;
+        e.chain = r.chain;
+        e.number = r.number;
+        e.icode = r.icode;
+        e.altloc = r.altloc;
+        e.resname = r.resname;
+        e.rama_class = r.validation.rama_class;
+        const auto found = ss_of.find({r.chain_index, r.number, r.icode});
+        e.ss = found == ss_of.end() ? SsClass::Loop : found->second;
+        e.phi = r.phi;
+        e.psi = r.psi;
+        out.residues.push_back(std::move(e));
+        scored.push_back({*type, out.residues.back().ss, r.phi, r.psi});
+    }
+    out.score = rama_z(scored);
+    for (std::size_t i = 0; i < out.residues.size(); ++i) out.residues[i].z = out.score.z[i];
+    return out;
+}
+
+}  // namespace phipsi
