@@ -19,6 +19,7 @@
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
 #include "formats/color_mode.hpp"
+#include "formats/rama_z_text.hpp"
 #include "formats/ramalyze_text.hpp"
 #include "formats/table_writer.hpp"
 #include "formats/terminal_plot.hpp"
@@ -84,14 +85,29 @@ void render_ramalyze(const Render& r, const std::string& path, ItemResult& out)
                    out.text);
 }
 
+// Rama-Z of one model, the first unless one is chosen, as phenix.rama_z
+// scores it: on the whole model, whatever chains or residues are chosen.
+void render_rama_z(const Render& r, const std::string& path, ItemResult& out)
+{
+    bool model_records = false;
+    const gemmi::Structure st = read_structure_file(path, &model_records);
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    std::size_t model = 0;
+    if (r.options.selection.model)
+        for (std::size_t m = 0; m < st.models.size(); ++m)
+            if (std::atoi(st.models[m].name.c_str()) == *r.options.selection.model) model = m;
+    write_rama_z(model_rama_z(st, model, pdb ? std::optional<bool>(model_records) : std::nullopt), out.text);
+}
+
 ItemResult process(const Render& r, std::size_t index)
 {
     const std::string& path = r.options.files[index];
     ItemResult out;
     try {
         const std::string& format = r.options.format;
-        if (format == "ramalyze") {
-            render_ramalyze(r, path, out);
+        if (format == "ramalyze" || format == "rama-z") {
+            if (format == "ramalyze") render_ramalyze(r, path, out);
+            else render_rama_z(r, path, out);
             if (figure_path(r.options, path).empty()) return out;
         }
         // The rows of the other formats, and of the figure beside any format.
@@ -100,7 +116,7 @@ ItemResult process(const Render& r, std::size_t index)
         out.note = std::move(file.note);
         if (!out.error.empty()) return out;
         if (format == "plot") render_plot(r, path, file.rows, index == 0, out);
-        else if (format != "ramalyze") render_table(r, path, file.rows, out);
+        else if (format != "ramalyze" && format != "rama-z") render_table(r, path, file.rows, out);
         out.error = write_figure(r.options, path, file.rows);
     } catch (const std::bad_alloc&) {
         out = ItemResult{};

@@ -23,6 +23,8 @@ constexpr const char* examples = R"(Formats:
             and OUTLIER counts with their goals, the outliers, and the cis
             and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
+  rama-z    the text phenix.rama_z prints, line for line: each residue's
+            secondary structure and z, then the model's Rama-Z
   tsv       tab-separated, one header line, then one row per residue (per
             conformer, per model): file model chain resseq icode altloc
             resname phi psi omega class score evaluation peptide; angles in
@@ -145,9 +147,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, rama-z, tsv, csv, jsonl or report (default plot)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl", "report"}));
+        ->check(CLI::IsMember({"plot", "ramalyze", "rama-z", "tsv", "csv", "jsonl", "report"}));
     app.add_option("--class", o.rama_class,
                    "The class the plot and the figure show, or all (default: General in the plot, all six in the "
                    "figure)")
