@@ -660,6 +660,138 @@ void search(const std::vector<CaChain>& chains, const std::vector<std::size_t>& 
     mark_sheets(strands, out, chains);
 }
 
+// The largest eigenvalue of a symmetric 4 x 4 matrix, by Jacobi rotations.
+double largest_eigenvalue(std::array<std::array<double, 4>, 4> a)
+{
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        double off = 0;
+        for (int p = 0; p < 4; ++p)
+            for (int q = p + 1; q < 4; ++q) off += a[p][q] * a[p][q];
+        if (off < 1e-30) break;
+        for (int p = 0; p < 4; ++p)
+            for (int q = p + 1; q < 4; ++q) {
+                if (a[p][q] == 0) continue;
+                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+                const double t = (theta >= 0 ? 1 : -1) / (std::abs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (int k = 0; k < 4; ++k) {
+                    const double kp = a[k][p], kq = a[k][q];
+                    a[k][p] = c * kp - s * kq;
+                    a[k][q] = s * kp + c * kq;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double pk = a[p][k], qk = a[q][k];
+                    a[p][k] = c * pk - s * qk;
+                    a[q][k] = s * pk + c * qk;
+                }
+            }
+    }
+    return std::max({a[0][0], a[1][1], a[2][2], a[3][3]});
+}
+
+// The RMSD of two equally long lists of points after the best superposition
+// (Horn's quaternion method).
+double superposed_rmsd(const Sites& a, const Sites& b)
+{
+    const double n = static_cast<double>(a.size());
+    CaVec ca{0, 0, 0}, cb{0, 0, 0};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ca = ca + a[i];
+        cb = cb + b[i];
+    }
+    ca = divided(ca, n);
+    cb = divided(cb, n);
+    std::array<std::array<double, 3>, 3> m{};
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const CaVec x = a[i] - ca, y = b[i] - cb;
+        squares += dot(x, x) + dot(y, y);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m[r][c] += x[r] * y[c];
+    }
+    const auto& [sxx, sxy, sxz] = m[0];
+    const auto& [syx, syy, syz] = m[1];
+    const auto& [szx, szy, szz] = m[2];
+    const std::array<std::array<double, 4>, 4> k{{
+        {sxx + syy + szz, syz - szy, szx - sxz, sxy - syx},
+        {syz - szy, sxx - syy - szz, sxy + syx, szx + sxz},
+        {szx - sxz, sxy + syx, -sxx + syy - szz, syz + szy},
+        {sxy - syx, szx + sxz, syz + szy, -sxx - syy + szz},
+    }};
+    return std::sqrt(std::max(0.0, (squares - 2 * largest_eigenvalue(k)) / n));
+}
+
+// What decides whether a chain may take the result of another.
+struct ChainKey {
+    std::string text;  // first and last numbers with CAs, and the sequence
+    Sites sites;
+};
+
+ChainKey chain_key(const CaChain& chain)
+{
+    ChainKey key;
+    std::string sequence;
+    std::optional<int> first, last;
+    for (const CaResidue& r : chain) {
+        if (r.code != '\0') sequence += r.code;
+        if (!r.ca) continue;
+        key.sites.push_back(*r.ca);
+        if (!first) first = r.number;
+        last = r.number;
+    }
+    key.text = (first ? std::to_string(*first) : "None") + "_" + (last ? std::to_string(*last) : "None") +
+               "::" + sequence;
+    return key;
+}
+
+bool similar(const ChainKey& a, const ChainKey& b)
+{
+    constexpr double max_rmsd = 1;
+    return a.text == b.text && a.sites.size() == b.sites.size() && a.sites.size() >= 3 &&
+           superposed_rmsd(a.sites, b.sites) <= max_rmsd;
+}
+
+// Chain by chain, a chain like one already searched taking its classes by
+// residue number.
+void search_by_chain(const std::vector<CaChain>& chains, std::vector<std::vector<SsClass>>& out)
+{
+    constexpr std::size_t max_groups = 100;
+    std::map<std::string, std::vector<std::size_t>> groups;  // searched chains by key text
+    std::size_t unique = 0;
+    std::vector<ChainKey> keys(chains.size());
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        if (chains[c].empty()) continue;
+        keys[c] = chain_key(chains[c]);
+        std::vector<std::size_t>* group = nullptr;
+        if (unique < max_groups) {
+            group = &groups[keys[c].text];
+            std::optional<std::size_t> like;
+            for (const std::size_t g : *group)
+                if (similar(keys[g], keys[c])) {
+                    like = g;
+                    break;
+                }
+            if (like) {
+                std::map<std::pair<int, char>, SsClass> by_number;
+                for (std::size_t r = 0; r < chains[*like].size(); ++r)
+                    by_number.emplace(std::pair{chains[*like][r].number, chains[*like][r].icode},
+                                      out[*like][r]);
+                for (std::size_t r = 0; r < chains[c].size(); ++r) {
+                    const auto it = by_number.find({chains[c][r].number, chains[c][r].icode});
+                    if (it != by_number.end()) out[c][r] = it->second;
+                }
+                continue;
+            }
+        } else {
+            groups[keys[c].text].clear();
+            group = &groups[keys[c].text];
+        }
+        search(chains, {c}, out);
+        if (group->empty()) ++unique;
+        group->push_back(c);
+    }
+}
+
 }  // namespace
 
 std::vector<std::vector<SsClass>> ca_secondary_structure(const std::vector<CaChain>& chains)
@@ -676,7 +808,7 @@ std::vector<std::vector<SsClass>> ca_secondary_structure(const std::vector<CaCha
         }
     if (residues == 0) return out;
     if (all_ca_only || all_complete) {
-        for (std::size_t c = 0; c < chains.size(); ++c) search(chains, {c}, out);
+        search_by_chain(chains, out);
     } else {
         std::vector<std::size_t> all(chains.size());
         for (std::size_t c = 0; c < chains.size(); ++c) all[c] = c;

@@ -10,7 +10,9 @@
 //   at least 4 consecutive residue pairs), and only over the paired stretch;
 // - edge strands of a sheet spanning fewer than 4 residue numbers are dropped.
 // Strands are paired only within a chain when every residue has CA, N and O
-// (or the model is CA only); otherwise across the whole model.
+// (or the model is CA only); otherwise across the whole model. Within a
+// chain, a chain with the sequence and residue numbers of one searched
+// before, whose CAs superpose on it within 1 A, takes that chain's result.
 #pragma once
 #include <array>
 #include <optional>
@@ -30,6 +32,7 @@ struct CaResidue {
     bool c = false;
     bool o = false;
     bool ca_only = false;  // its only atom is a CA
+    char code = '\0';      // one-letter code, none for names without one
 };
 
 using CaChain = std::vector<CaResidue>;

@@ -4,8 +4,10 @@
 #include <gemmi/resinfo.hpp>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "validation/ramalyze_selection.hpp"
@@ -15,6 +17,19 @@ namespace phipsi {
 namespace {
 
 bool kept_conformer(char altloc) { return altloc == '\0' || altloc == 'A'; }
+
+// One-letter codes as the finder's sequence comparison knows them.
+char one_letter(const std::string& name)
+{
+    static constexpr std::array<std::pair<std::string_view, char>, 24> codes{
+        {{"ALA", 'A'}, {"ARG", 'R'}, {"ASN", 'N'}, {"ASP", 'D'}, {"CYS", 'C'}, {"GLN", 'Q'},
+         {"GLU", 'E'}, {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'}, {"LEU", 'L'}, {"LYS", 'K'},
+         {"MET", 'M'}, {"MSE", 'M'}, {"PHE", 'F'}, {"PRO", 'P'}, {"PYL", 'O'}, {"SEC", 'U'},
+         {"SER", 'S'}, {"THR", 'T'}, {"TRP", 'W'}, {"TYR", 'Y'}, {"UNK", 'X'}, {"VAL", 'V'}}};
+    for (const auto& [three, one] : codes)
+        if (three == name) return one;
+    return '\0';
+}
 
 bool is_amino_acid(const std::string& name)
 {
