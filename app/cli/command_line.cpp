@@ -1,7 +1,9 @@
 #include "cli/command_line.hpp"
 
 #include <csignal>
+#include <array>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
 #include "formats/color_mode.hpp"
+#include "formats/rama_z_columns.hpp"
 #include "formats/rama_z_text.hpp"
 #include "formats/ramalyze_text.hpp"
 #include "formats/table_writer.hpp"
@@ -56,19 +59,32 @@ struct Render {
     PlotOptions plot;
 };
 
-void render_table(const Render& r, const std::string& path, std::span<const BackboneRow> rows, ItemResult& out)
+// Each model's Rama-Z, from the structure read for the rows.
+std::unique_ptr<RamaZByModel> scores_of(const gemmi::Structure& st, bool model_records)
+{
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    return std::make_unique<RamaZByModel>(st, pdb ? std::optional<bool>(model_records) : std::nullopt);
+}
+
+void render_table(const Render& r, const std::string& path, std::span<const BackboneRow> rows,
+                  const RamaZByModel* rama_z, ItemResult& out)
 {
     for (const BackboneRow& row : rows) {
-        const auto cells = validation_cells(row);
+        const auto validation = validation_cells(row);
+        const auto scores = rama_z_cells(rama_z ? rama_z->of(row) : RowRamaZ{});
+        std::array<Cell, validation.size() + scores.size()> cells;
+        std::copy(validation.begin(), validation.end(), cells.begin());
+        std::copy(scores.begin(), scores.end(), cells.begin() + validation.size());
         r.table.row(out.text, path, row, cells);
     }
 }
 
 void render_plot(const Render& r, const std::string& path, std::span<const BackboneRow> rows, bool first,
-                 ItemResult& out)
+                 const std::optional<PlotRamaZ>& rama_z, ItemResult& out)
 {
     PlotOptions plot = r.plot;
     plot.title = path;
+    plot.rama_z = rama_z;
     if (!first) out.text += '\n';
     write_terminal_plot(rows, plot, out.text);
 }
@@ -110,14 +126,19 @@ ItemResult process(const Render& r, std::size_t index)
             else render_rama_z(r, path, out);
             if (figure_path(r.options, path).empty()) return out;
         }
-        // The rows of the other formats, and of the figure beside any format.
-        BackboneFile file = read_backbone(path, r.options.selection);
+        // The rows of the other formats, and of the figure beside any format;
+        // Rama-Z from the same reading, scored as phenix.rama_z reads the
+        // structure (its residues are not the rows').
+        std::unique_ptr<RamaZByModel> rama_z;
+        const auto score = [&](const gemmi::Structure& st, bool model_records) { rama_z = scores_of(st, model_records); };
+        BackboneFile file = read_backbone(path, r.options.selection, score);
         out.error = std::move(file.error);
         out.note = std::move(file.note);
         if (!out.error.empty()) return out;
-        if (format == "plot") render_plot(r, path, file.rows, index == 0, out);
-        else if (format != "ramalyze" && format != "rama-z") render_table(r, path, file.rows, out);
-        out.error = write_figure(r.options, path, file.rows);
+        const std::optional<PlotRamaZ> summary = rama_z ? plot_rama_z(*rama_z, file.rows) : std::nullopt;
+        if (format == "plot") render_plot(r, path, file.rows, index == 0, summary, out);
+        else if (format != "ramalyze" && format != "rama-z") render_table(r, path, file.rows, rama_z.get(), out);
+        out.error = write_figure(r.options, path, file.rows, summary);
     } catch (const std::bad_alloc&) {
         out = ItemResult{};
         out.error = "out of memory";
@@ -167,9 +188,12 @@ int run_command_line(int argc, const char* const* argv)
     if (o.format == "report") {
         const int status = run_report(o, std::cerr);
         if (figure_path(o, o.files[0]).empty() || status != 0) return status;
-        const BackboneFile file = read_backbone(o.files[0], o.selection);
+        std::unique_ptr<RamaZByModel> rama_z;
+        const auto score = [&](const gemmi::Structure& st, bool model_records) { rama_z = scores_of(st, model_records); };
+        const BackboneFile file = read_backbone(o.files[0], o.selection, score);
         const std::string problem =
-            file.error.empty() ? write_figure(o, o.files[0], file.rows) : o.files[0] + ": " + file.error;
+            file.error.empty() ? write_figure(o, o.files[0], file.rows, rama_z ? plot_rama_z(*rama_z, file.rows) : std::nullopt)
+                               : o.files[0] + ": " + file.error;
         if (problem.empty()) return 0;
         std::cerr << "phipsiplot: " << problem << '\n';
         return 2;
@@ -180,9 +204,9 @@ int run_command_line(int argc, const char* const* argv)
         return 2;
     }
 
-    Render render{o, TableWriter(table_format(o.format),
-                                 std::vector<std::string>(validation_column_names.begin(), validation_column_names.end())),
-                  PlotOptions{}};
+    std::vector<std::string> columns(validation_column_names.begin(), validation_column_names.end());
+    columns.insert(columns.end(), rama_z_column_names.begin(), rama_z_column_names.end());
+    Render render{o, TableWriter(table_format(o.format), std::move(columns)), PlotOptions{}};
     render.plot.rama_class = rama_class_named(o.rama_class);  // "all": every class
     render.plot.columns = o.columns;
     render.plot.color = use_color(*color_mode_named(o.color), o.output.empty() && ::isatty(STDOUT_FILENO),

@@ -42,11 +42,21 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows)
+std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows)
+{
+    if (rows.empty()) return std::nullopt;
+    const ModelRamaZ* model = scores.model(rows.front().model);
+    if (!model) return std::nullopt;
+    return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
+}
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z)
 {
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
-    const std::string title = input == "-" ? "standard input" : input_name(input);
+    std::string title = input == "-" ? "standard input" : input_name(input);
+    if (rama_z) title += "  " + rama_z_summary_line(*rama_z);
     const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return path + ": " + std::error_code(errno, std::generic_category()).message();

@@ -7,6 +7,7 @@
 
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
+#include "ramaz/rama_z_tables.hpp"
 #include "validation/attribution.hpp"
 #include "validation/rama_class.hpp"
 
@@ -223,7 +224,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        out << version_text << "\n\n" << top8000_attribution;
+        out << version_text << "\n\n" << top8000_attribution << "\n" << rama_z_attribution;
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());

@@ -443,9 +443,12 @@ std::optional<Pairing> align(const Strand& a, const Strand& b, int c1, int c2)
 std::vector<std::pair<std::size_t, std::size_t>> near_strands(const std::vector<Strand>& strands)
 {
     const auto cell_of = [](const CaVec& p) {
-        return std::array<std::int64_t, 3>{static_cast<std::int64_t>(std::floor(p[0] / sheet_ca_ca)),
-                                           static_cast<std::int64_t>(std::floor(p[1] / sheet_ca_ca)),
-                                           static_cast<std::int64_t>(std::floor(p[2] / sheet_ca_ca))};
+        // Far-out coordinates share the outermost cells: only speed suffers.
+        const auto axis = [](double x) {
+            if (std::isnan(x)) return std::int64_t{0};
+            return static_cast<std::int64_t>(std::clamp(std::floor(x / sheet_ca_ca), -1e12, 1e12));
+        };
+        return std::array<std::int64_t, 3>{axis(p[0]), axis(p[1]), axis(p[2])};
     };
     const auto key = [](const std::array<std::int64_t, 3>& c) {
         return static_cast<std::uint64_t>(c[0] * 73856093) ^ static_cast<std::uint64_t>(c[1] * 19349663) ^

@@ -83,20 +83,15 @@ std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t mo
     return chains;
 }
 
-ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
-                        std::optional<bool> pdb_model_records)
+namespace {
+
+// One model scored from its residues in phenix's list (in any order).
+ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
+                       std::vector<RamalyzeResidue> residues)
 {
     ModelRamaZ out;
-    if (model >= structure.models.size()) {
-        out.score = rama_z({});
-        return out;
-    }
-    Selection wanted;
-    wanted.model = std::atoi(structure.models[model].name.c_str());
-    RamalyzeSelection selection = ramalyze_selection(structure, pdb_model_records, wanted);
-    std::sort(selection.residues.begin(), selection.residues.end(),
+    std::sort(residues.begin(), residues.end(),
               [](const RamalyzeResidue& a, const RamalyzeResidue& b) { return a.walk_order < b.walk_order; });
-
     const std::vector<CaChain> chains = ca_chains(structure, model);
     const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
     std::map<std::tuple<std::size_t, int, char>, SsClass> ss_of;
@@ -106,7 +101,7 @@ ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
 
     std::vector<ZResidue> scored;
     std::set<std::tuple<std::size_t, int, char, double, double>> seen;
-    for (const RamalyzeResidue& r : selection.residues) {
+    for (const RamalyzeResidue& r : residues) {
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
         if (!type) continue;
         // Conformers that share their backbone atoms give one entry.
@@ -127,6 +122,32 @@ ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
     }
     out.score = rama_z(scored);
     for (std::size_t i = 0; i < out.residues.size(); ++i) out.residues[i].z = out.score.z[i];
+    return out;
+}
+
+}  // namespace
+
+ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
+                        std::optional<bool> pdb_model_records)
+{
+    if (model >= structure.models.size()) return ModelRamaZ{{}, rama_z({})};
+    Selection wanted;
+    wanted.model = std::atoi(structure.models[model].name.c_str());
+    std::vector<RamalyzeResidue> residues;
+    for (RamalyzeResidue& r : ramalyze_selection(structure, pdb_model_records, wanted).residues)
+        if (r.model_index == model) residues.push_back(std::move(r));
+    return score_model(structure, model, std::move(residues));
+}
+
+std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
+                                           std::optional<bool> pdb_model_records)
+{
+    std::vector<std::vector<RamalyzeResidue>> by_model(structure.models.size());
+    for (RamalyzeResidue& r : ramalyze_selection(structure, pdb_model_records).residues)
+        by_model[r.model_index].push_back(std::move(r));
+    std::vector<ModelRamaZ> out;
+    for (std::size_t m = 0; m < structure.models.size(); ++m)
+        out.push_back(score_model(structure, m, std::move(by_model[m])));
     return out;
 }
 

@@ -40,6 +40,10 @@ struct ModelRamaZ {
 ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model = 0,
                         std::optional<bool> pdb_model_records = std::nullopt);
 
+// Every model of the structure, each scored on its own, in file order.
+std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
+                                           std::optional<bool> pdb_model_records = std::nullopt);
+
 // The residues of one model as the finder sees them: per chain, the amino
 // acids with their blank or first alternate conformer.
 std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t model);

@@ -39,19 +39,29 @@ constexpr Calibration whole_calibration{-0.016806654295023003, 0.120449603318692
 
 ClassScore score(const std::vector<double>& z, int residues, bool scored, Calibration calibration)
 {
-    ClassScore s;
+    if (residues == 0 || !scored) return ClassScore{std::nullopt, std::nullopt, residues};
+    ClassScore s = calibrated_score(z, calibration.mean, calibration.spread);
     s.residues = residues;
-    if (residues == 0 || !scored) return s;
+    return s;
+}
+
+}  // namespace
+
+ClassScore calibrated_score(std::span<const double> z, double calibration_mean, double spread)
+{
+    ClassScore s;
+    s.residues = static_cast<int>(z.size());
+    if (z.empty()) return s;
     double sum = 0;
     for (const double v : z) sum += v;
     const double n = static_cast<double>(z.size());
-    s.value = (sum / n - calibration.mean) / calibration.spread;
+    s.value = (sum / n - calibration_mean) / spread;
     if (z.size() < 2) return s;
     std::vector<double> left_out;
     left_out.reserve(z.size());
     double mean = 0;
     for (const double v : z) {
-        left_out.push_back(((sum - v) / (n - 1) - calibration.mean) / calibration.spread);
+        left_out.push_back(((sum - v) / (n - 1) - calibration_mean) / spread);
         mean += left_out.back();
     }
     mean /= n;
@@ -61,10 +71,11 @@ ClassScore score(const std::vector<double>& z, int residues, bool scored, Calibr
     return s;
 }
 
-}  // namespace
-
 double interpolate_counts(const ZTable& table, double phi, double psi)
 {
+    // Angles come in (-180, 180]; others are brought there first.
+    if (std::abs(phi) > 180) phi = std::remainder(phi, 360.0);
+    if (std::abs(psi) > 180) psi = std::remainder(psi, 360.0);
     const Below x = bin_below(phi);
     const Below y = bin_below(psi);
     const auto at = [&](int i, int j) {
@@ -80,6 +91,7 @@ double interpolate_counts(const ZTable& table, double phi, double psi)
 
 std::optional<double> residue_z(const ZResidue& residue)
 {
+    if (!std::isfinite(residue.phi) || !std::isfinite(residue.psi)) return std::nullopt;
     const SsClass ss = residue.type == ZType::CisPro ? SsClass::Loop : residue.ss;
     const ZTable table = rama_z_table(ss, residue.type);
     if (table.deviation == 0) return std::nullopt;

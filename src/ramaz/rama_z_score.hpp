@@ -38,6 +38,11 @@ struct RamaZ {
     ClassScore whole, helix, sheet, loop;
 };
 
+// The score of one class from its residues' z: the mean z less `mean`, over
+// `spread`; the uncertainty is the population standard deviation of the same
+// score with each residue left out in turn, times sqrt(n - 1).
+ClassScore calibrated_score(std::span<const double> z, double mean, double spread);
+
 // The mean z of a class, calibrated by that class's fixed pair (the mean and
 // spread of the same mean over the reference set), and its uncertainty from
 // the spread of the leave-one-out means (jackknife).

@@ -11,6 +11,14 @@
 
 namespace phipsi {
 
+// The credit the Rama-Z counts' licence (CC BY 4.0) asks for, and the paper
+// of the method, in the words the program prints with --version.
+inline constexpr std::string_view rama_z_attribution =
+    "Rama-Z uses the Top8000 Rama-Z reference counts of the Richardson Laboratory,\n"
+    "Duke University (CC BY 4.0), compiled into this program. Please cite:\n"
+    "Sobolev OV et al. (2020) A global Ramachandran score identifies protein structures\n"
+    "with unlikely stereochemistry. Structure 28:1249-1258. doi:10.1016/j.str.2020.08.005\n";
+
 // Secondary structure as Rama-Z divides residues: helix, sheet (strands, also
 // a lone one) and everything else.
 enum class SsClass { Helix, Sheet, Loop };

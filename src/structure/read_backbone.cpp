@@ -8,12 +8,15 @@
 
 namespace phipsi {
 
-BackboneFile read_backbone(const std::string& path, const Selection& selection)
+BackboneFile read_backbone(const std::string& path, const Selection& selection,
+                           const std::function<void(const gemmi::Structure&, bool)>& also)
 {
     BackboneFile out;
     try {
-        const gemmi::Structure st = read_structure_file(path);
+        bool model_records = false;
+        const gemmi::Structure st = read_structure_file(path, also ? &model_records : nullptr);
         out.rows = backbone_rows(st, selection);
+        if (also) also(st, model_records);
         if (out.rows.empty())
             out.note = has_backbone(st) ? "no residue matches the selection"
                                         : "no amino-acid residues (none has N, CA and C)";

@@ -182,7 +182,8 @@ public:
     Walker(RamalyzeSelection& out, std::vector<Found>& found, bool pdb, const Selection& wanted)
         : out_(out), found_(found), pdb_(pdb), wanted_(wanted) {}
 
-    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t chain_index) {
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index) {
+        model_index_ = model_index;
         chain_index_ = chain_index;
         const std::vector<ResidueSite> sites = sites_of(chain);
         for (const char altloc : conformers_of(sites)) {
@@ -236,6 +237,7 @@ private:
         result.phi = *phi;
         result.psi = *psi;
         result.validation = *validate_rama(row, TablePrecision::SixDigits);
+        result.model_index = model_index_;
         result.chain_index = chain_index_;
         result.number = residue.seqid.num.value;
         result.walk_order = walked_++;
@@ -262,6 +264,7 @@ private:
     const Selection& wanted_;
     std::unordered_set<std::string> counted_;
     std::unordered_set<std::string> listed_;
+    std::size_t model_index_ = 0;
     std::size_t chain_index_ = 0;
     std::size_t walked_ = 0;
 };
@@ -273,11 +276,12 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
     RamalyzeSelection out;
     std::vector<Found> found;
     Walker walker(out, found, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
-    for (const gemmi::Model& model : structure.models) {
+    for (std::size_t m = 0; m < structure.models.size(); ++m) {
+        const gemmi::Model& model = structure.models[m];
         if (!wanted.wants_model(std::atoi(model.name.c_str()))) continue;
         const ModelId id = model_id(structure, model, pdb_model_records.value_or(structure.models.size() > 1));
         for (std::size_t c = 0; c < model.chains.size(); ++c)
-            if (wanted.wants_chain(model.chains[c].name)) walker.chain(id, model.chains[c], c);
+            if (wanted.wants_chain(model.chains[c].name)) walker.chain(id, model.chains[c], m, c);
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         const auto key = [](const Found& f) {

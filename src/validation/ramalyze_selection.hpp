@@ -42,8 +42,9 @@ struct RamalyzeResidue {
     double psi = 0;
     RamaValidation validation{};
     // Where it was found, for callers that need more than the printed list:
-    // the chain's index in its model, the residue number as a number, and the
+    // the model's and the chain's index, the residue number as a number, and the
     // position in the walk (model, chain, conformer, residue) before sorting.
+    std::size_t model_index = 0;
     std::size_t chain_index = 0;
     int number = 0;
     std::size_t walk_order = 0;
