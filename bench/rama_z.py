@@ -45,7 +45,7 @@ def copies(source, n, drop_one_o, path):
 
 
 def main():
-    exe, entry = sys.argv[1], sys.argv[2]
+    exe, entry = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     work = tempfile.mkdtemp(prefix="rama_z_bench")
     subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5",
                     "%s --format rama-z %s" % (exe, entry), "phenix.rama_z %s" % entry],

@@ -52,8 +52,8 @@ std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t mo
             previous = &residue;
             if (!same) open = false;
             bool protein = false, any = false;
-            CaResidue r{
-                residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true};
+            CaResidue r{residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true,
+                        one_letter(residue.name)};
             for (const gemmi::Atom& atom : residue.atoms) {
                 if (!kept_conformer(atom.altloc)) continue;
                 any = true;
