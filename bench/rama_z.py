@@ -20,43 +20,48 @@ import gemmi
 
 
 def copies(source, n, drop_one_o, path):
-    st = gemmi.read_structure(source)
+    # 1hpv's columns 79-80 hold text gemmi reads as a charge: cut them.
+    with open(source) as f:
+        st = gemmi.read_pdb_string("".join(line.rstrip("\n")[:78] + "\n" for line in f))
     st.remove_ligands_and_waters()
     st.remove_hydrogens()
-    model = st[0]
-    originals = [gemmi.Chain(c) for c in model]
-    for c in list(model):
-        model.remove_chain(c.name)
+    originals = [(chain.name, [r for r in chain]) for chain in st[0]]
+    model = gemmi.Model("1")
+    dropped = not drop_one_o
     for k in range(n):
-        for original in originals:
-            chain = gemmi.Chain(original)
-            chain.name = "%s%d" % (original.name, k)
-            for residue in chain:
-                residue.seqid.num += 1000 * k
-                for atom in residue:
-                    atom.pos = gemmi.Position(atom.pos.x + 80.0 * (k % 10), atom.pos.y + 80.0 * (k // 10), atom.pos.z)
+        shift = gemmi.Position(80.0 * (k % 10), 80.0 * (k // 10), 0.0)
+        for name, residues in originals:
+            chain = gemmi.Chain("%s%d" % (name, k))
+            for residue in residues:
+                added = chain.add_residue(residue)
+                added.seqid.num = residue.seqid.num + 1000 * k
+                for atom in added:
+                    atom.pos = atom.pos + shift
+                if not dropped:
+                    added.remove_atom("O", "\0")
+                    dropped = True
             model.add_chain(chain)
-    if drop_one_o:
-        residue = model[0][1]
-        residue.remove_atom("O", "\0")
-    st.setup_entities()
-    doc = st.make_mmcif_document()
-    doc.write_file(path)
+    out = gemmi.Structure()
+    out.cell = st.cell
+    out.add_model(model)
+    out.setup_entities()
+    out.make_mmcif_document().write_file(path)
 
 
 def main():
     exe, entry = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     work = tempfile.mkdtemp(prefix="rama_z_bench")
-    subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5",
-                    "%s --format rama-z %s" % (exe, entry), "phenix.rama_z %s" % entry],
-                   check=True, cwd=work)
+    if "--growth-only" not in sys.argv:
+        subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5",
+                        "%s --format rama-z %s" % (exe, entry), "phenix.rama_z %s" % entry],
+                       check=True, cwd=work)
     commands = []
     for drop in (False, True):
         for n in (1, 10, 100):
             path = os.path.join(work, "copies%d%s.cif" % (n, "_no_o" if drop else ""))
             copies(entry, n, drop, path)
             commands.append("%s --format rama-z %s" % (exe, path))
-    subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5"] + commands, check=True, cwd=work)
+    subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "3"] + commands, check=True, cwd=work)
 
 
 main()
