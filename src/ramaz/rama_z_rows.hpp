@@ -3,6 +3,7 @@
 // its residue.
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -41,5 +42,8 @@ private:
     // Each model's residues by chain, number and insertion code.
     std::map<std::tuple<int, std::string, int, char>, std::vector<const RamaZResidue*>> index_;
 };
+
+// Every model's scores; `pdb_model_records` as read_structure_file tells it.
+std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, bool pdb_model_records);
 
 }  // namespace phipsi

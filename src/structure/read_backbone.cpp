@@ -8,15 +8,15 @@
 
 namespace phipsi {
 
-BackboneFile read_backbone(const std::string& path, const Selection& selection,
-                           const std::function<void(const gemmi::Structure&, bool)>& also)
+namespace {
+
+template <class Reading>
+BackboneFile rows_of(const Reading& read, const Selection& selection)
 {
     BackboneFile out;
     try {
-        bool model_records = false;
-        const gemmi::Structure st = read_structure_file(path, also ? &model_records : nullptr);
+        const gemmi::Structure& st = read();
         out.rows = backbone_rows(st, selection);
-        if (also) also(st, model_records);
         if (out.rows.empty())
             out.note = has_backbone(st) ? "no residue matches the selection"
                                         : "no amino-acid residues (none has N, CA and C)";
@@ -29,6 +29,19 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection,
         if (out.error.empty()) out.error = "unreadable";
     }
     return out;
+}
+
+}  // namespace
+
+BackboneFile read_backbone(const std::string& path, const Selection& selection)
+{
+    gemmi::Structure st;
+    return rows_of([&]() -> const gemmi::Structure& { return st = read_structure_file(path); }, selection);
+}
+
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection)
+{
+    return rows_of([&]() -> const gemmi::Structure& { return structure; }, selection);
 }
 
 }  // namespace phipsi

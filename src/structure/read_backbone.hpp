@@ -1,7 +1,6 @@
 // A structure file to backbone rows: the whole reading stage of the command
 // line for one file. Never throws for a bad file: the reason comes back.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,10 @@ struct BackboneFile {
     std::string note;   // worth saying though no error (no amino acids)
 };
 
-// `also`, when given, sees the structure read (and whether a PDB file had
-// MODEL records) before it is freed, so that a second use needs no second
-// reading, which standard input would not allow.
-BackboneFile read_backbone(const std::string& path, const Selection& selection,
-                           const std::function<void(const gemmi::Structure&, bool)>& also = {});
+BackboneFile read_backbone(const std::string& path, const Selection& selection);
+
+// The rows of a structure already read, for a caller that needs the
+// structure itself too; a file is read once.
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection);
 
 }  // namespace phipsi
