@@ -54,8 +54,12 @@ int draw_figure(const Options& o, const std::string& path, std::string text, std
 {
     std::string problem;
     try {
-        const BackboneFile file = backbone_of(read_structure_text(std::move(text), path), o.selection);
-        problem = file.error.empty() ? write_figure(o, path, file.rows) : path + ": " + file.error;
+        bool model_records = false;
+        const gemmi::Structure structure = read_structure_text(std::move(text), path, &model_records);
+        const BackboneFile file = backbone_of(structure, o.selection);
+        problem = file.error.empty()
+                      ? write_figure(o, path, file.rows, plot_rama_z(*rama_z_scores(structure, model_records), file.rows))
+                      : path + ": " + file.error;
     } catch (const ReadError& e) {
         problem = path + ": " + e.what();
     }

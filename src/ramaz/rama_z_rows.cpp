@@ -44,7 +44,8 @@ RowRamaZ RamaZByModel::of(const BackboneRow& row) const
 std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, bool pdb_model_records)
 {
     const bool pdb = structure.input_format == gemmi::CoorFormat::Pdb;
-    return std::make_unique<RamaZByModel>(structure, pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
+    return std::make_unique<RamaZByModel>(structure,
+                                          pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
 }
 
 }  // namespace phipsi
