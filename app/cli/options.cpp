@@ -9,6 +9,7 @@
 
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
+#include "ramaz/rama_z_tables.hpp"
 #include "text/program_line.hpp"
 #include "validation/attribution.hpp"
 #include "validation/rama_class.hpp"
@@ -26,6 +27,8 @@ constexpr const char* examples = R"(Formats:
             and OUTLIER counts with their goals, the outliers, and the cis
             and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
+  rama-z    the text phenix.rama_z prints, line for line: each residue's
+            secondary structure and z, then the model's Rama-Z
   tsv       tab-separated, one header line, then one row per residue (per
             conformer, per model): file model chain resseq icode altloc
             resname phi psi omega class score evaluation peptide; angles in
@@ -286,7 +289,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        out << version_text << "\n\n" << top8000_attribution;
+        out << version_text << "\n\n" << top8000_attribution << "\n" << rama_z_attribution;
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/rama_z_text.hpp"
 #include "validation/interpolation.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
@@ -163,7 +164,7 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
 }
 
 void write_summary(const std::vector<Validated>& validated, std::span<const BackboneRow> rows, bool colour,
-                   std::string& out) {
+                   const std::optional<PlotRamaZ>& rama_z, std::string& out) {
     std::vector<Evaluation> counted;
     for (const Validated& v : validated)
         if (v.row->counted_conformer) counted.push_back(v.rama.evaluation);
@@ -178,6 +179,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
     line("Favored", t.favored, "  (goal > 98%)");
     line("Allowed", t.allowed, "");
     line("OUTLIER", t.outliers, "  (goal < 0.2%)");
+    if (rama_z) out += rama_z_summary_line(*rama_z) + "\n";
 
     const bool with_model = several_models(rows);
     std::vector<const Validated*> outliers;
@@ -219,7 +221,16 @@ void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& o
     } else {
         for (const RamaClass c : rama_classes) write_panel(validated, c, s, options.color, out);
     }
-    write_summary(validated, rows, options.color, out);
+    write_summary(validated, rows, options.color, options.rama_z, out);
+}
+
+std::string rama_z_summary_line(const PlotRamaZ& r) {
+    std::string line = "Rama-Z";
+    if (r.models > 1) line += " of model " + std::to_string(r.model) + " (of " + std::to_string(r.models) + ")";
+    line += ": " + rama_z_value_text(r.whole);
+    if (r.whole.value) line += std::string("  ") + rama_z_verdict(*r.whole.value);
+    line += "  (" + std::to_string(r.whole.residues) + " residues; Sobolev et al. 2020)";
+    return line;
 }
 
 }  // namespace phipsi

@@ -173,8 +173,10 @@ public:
     {
     }
 
-    void chain(const ModelId& model, const gemmi::Chain& chain)
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index)
     {
+        model_index_ = model_index;
+        chain_index_ = chain_index;
         const std::vector<ResidueSite> sites = sites_of(chain);
         for (const char altloc : conformers_of(sites)) {
             std::vector<ConformerResidue> window;
@@ -232,6 +234,10 @@ private:
         result.phi = *phi;
         result.psi = *psi;
         result.validation = *validate_rama(row, TablePrecision::SixDigits);
+        result.model_index = model_index_;
+        result.chain_index = chain_index_;
+        result.number = residue.seqid.num.value;
+        result.walk_order = walked_++;
 
         ResidueKey key{model.id, chain, result.resseq, result.icode};
         if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key).second) {
@@ -254,6 +260,9 @@ private:
     const Selection& wanted_;
     std::set<ResidueKey> counted_;
     std::set<ResidueKey> listed_;
+    std::size_t model_index_ = 0;
+    std::size_t chain_index_ = 0;
+    std::size_t walked_ = 0;
 };
 
 }  // namespace
@@ -265,7 +274,9 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
     Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
     const bool model_records = pdb_model_records.value_or(structure.models.size() > 1);
     walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {
-        walker.chain(model_id(structure, model, number, model_records), chain);
+        walker.chain(model_id(structure, model, number, model_records), chain,
+                     static_cast<std::size_t>(&model - structure.models.data()),
+                     static_cast<std::size_t>(&chain - model.chains.data()));
     });
     // Phenix sorts model IDs as text (1, 10, 11, 2, ...).
     std::stable_sort(out.residues.begin(), out.residues.end(),

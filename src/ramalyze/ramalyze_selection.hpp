@@ -62,6 +62,12 @@ struct RamalyzeResidue {
 
     bool cis_pro() const { return validation.rama_class == RamaClass::CisPro; }
     bool pre_pro() const { return validation.rama_class == RamaClass::PrePro; }
+    // Where it was found, for callers that need more than the printed list:
+    // the model's and the chain's index, and the position in the walk
+    // (model, chain, conformer, residue) before sorting.
+    std::size_t model_index = 0;
+    std::size_t chain_index = 0;
+    std::size_t walk_order = 0;
 };
 
 struct RamalyzeSelection {

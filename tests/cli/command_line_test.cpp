@@ -19,7 +19,7 @@ using test::ShellRun;
 const std::string exe = quoted(PHIPSIPLOT);
 const std::string data = TEST_DATA_DIR "/";
 const std::string header =
-    "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\n";
+    "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\tss\trama_z\n";
 
 std::string run_in(const std::string& dir, const std::string& args) { return "cd " + quoted(dir) + " && " + exe + " " + args; }
 
@@ -132,8 +132,8 @@ TEST(CommandLine, FormatsAndSelection)
 {
     ShellRun csv = shell(run_in(data, "--format csv --model 2 --chain A --range 3:4 1LCD.pdb"));
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out.substr(0, 91),
-              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide\n1");
+    EXPECT_EQ(csv.out.substr(0, 101),
+              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide,ss,rama_z\n1");
     EXPECT_EQ(count_lines(csv.out), 3u);
     EXPECT_EQ(csv.out.find(",1,A,"), std::string::npos);
     ShellRun jsonl = shell(run_in(data, "--format jsonl --model 2 --chain A --range 3:4 1LCD.pdb"));

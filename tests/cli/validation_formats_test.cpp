@@ -2,6 +2,7 @@
 // against phenix.ramalyze's own text for every test entry it reads
 // (tests/reference/make_ramalyze_fixtures.sh), and the plot's options.
 #include "support/ramalyze_fixtures.hpp"
+#include "support/files.hpp"
 #include "support/shell_run.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,37 @@ TEST_P(RamalyzeFormat, EqualsPhenixLineForLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RamalyzeFormat, testing::ValuesIn(test::ramalyze_entries()), test::entry_test_name);
+
+// The tables' ss and rama_z columns carry phenix.rama_z's letters and z.
+TEST(RamaZColumns, EqualPhenixPerResidue) {
+    ShellRun r = shell(exe + " --format tsv " + quoted((data / "1hpv.pdb").string()));
+    ASSERT_EQ(r.status, 0);
+    std::istringstream rows(r.out);
+    std::string line;
+    std::getline(rows, line);
+    ASSERT_EQ(line.substr(line.size() - 18), "\tpeptide\tss\trama_z");
+    std::vector<std::string> ours;
+    while (std::getline(rows, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, '\t');) f.push_back(c);
+        if (line.back() == '\t') f.push_back("");
+        ASSERT_EQ(f.size(), 16u) << line;
+        if (f[15].empty()) continue;
+        ours.push_back(f[6] + " " + f[14] + " " + f[15]);
+    }
+    // phenix's lines: "%4s %10s %1s (%7.2f, %7.2f) %7.4f"
+    std::vector<std::string> theirs;
+    std::istringstream fixture(test::read_file((data / "rama_z" / "1hpv.pdb.txt").string()));
+    while (std::getline(fixture, line)) {
+        if (line.size() < 44 || line[35] != ')') continue;
+        std::string z = line.substr(37);
+        z.erase(0, z.find_first_not_of(' '));
+        theirs.push_back(line.substr(1, 3) + " " + line.substr(16, 1) + " " + z);
+    }
+    EXPECT_EQ(theirs.size(), 194u);
+    EXPECT_EQ(ours, theirs);
+}
 
 TEST(PlotFormat, DefaultClassColourAndWidth) {
     const std::string file = quoted((data / "structures" / "1orc.pdb").string());
