@@ -101,12 +101,23 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows)
+std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows)
+{
+    if (rows.empty()) return std::nullopt;
+    const ModelRamaZ* model = scores.model(rows.front().model);
+    if (!model) return std::nullopt;
+    return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
+}
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z)
 {
     const std::vector<FigureFile> files = figure_files(o, input);
     if (files.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    figure::Figure fig = rama_figure(title, rows, o.figure_class);
+    figure::Figure fig = rama_figure(title, rows, o.figure_class,
+                                     o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip);
+    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
     fig.selection = selection_text(o.selection);
     fig.page = o.page;
     const std::string svg = figure::render_svg(fig);

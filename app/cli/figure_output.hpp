@@ -1,11 +1,14 @@
 // --svg, --png, --pdf FILE and --svg-dir, --png-dir, --pdf-dir DIR: the
 // Ramachandran figure of each input, beside whatever --format writes.
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "cli/options.hpp"
+#include "formats/terminal_plot.hpp"
+#include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
 
 namespace phipsi::cli {
@@ -29,8 +32,12 @@ std::string figure_path(const Options& o, const std::string& input);
 // missing, two inputs share a file name), or empty.
 std::string figure_problem(const Options& o);
 
+// The whole-model Rama-Z of the first model the rows show; none without rows.
+std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows);
+
 // Draws the figures of one input's rows into their files; the reason when
-// that fails, or empty.
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows);
+// that fails, or empty. `rama_z`, when given, goes under the figure's title.
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z = std::nullopt);
 
 }  // namespace phipsi::cli

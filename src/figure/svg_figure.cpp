@@ -233,6 +233,10 @@ Built build(const Figure& figure)
                          written(title_em * f), true, "middle"))
         b.texts.push_back(std::move(t));
     y += 0.15 * f;
+    // Its parts are set apart by two spaces: a line breaks there first.
+    if (!figure.rama_z.empty())
+        for (auto& t : stack(wrap(figure.rama_z, f, false, inner, "  "), mid, y, f, false, "middle"))
+            b.texts.push_back(std::move(t));
     if (!figure.selection.empty())
         for (auto& t :
              stack(wrap(figure.selection, f, false, inner, dot_separator), mid, y, f, false, "middle"))
@@ -435,7 +439,8 @@ std::string render_svg(const Figure& figure)
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + size + " viewBox=\"0 0 " + num(width) +
          ' ' + num(height) + "\" font-family=\"" + std::string(font) + "\">\n";
-    s += "<title>Ramachandran plot of " + xml_escape(figure.title) + "</title>\n";
+    s += "<title>Ramachandran plot of " + xml_escape(figure.title) +
+         (figure.rama_z.empty() ? "" : "  " + xml_escape(figure.rama_z)) + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     for (std::size_t k = 0; k < figure.panels.size(); ++k) {
         const Panel& panel = figure.panels[k];

@@ -46,6 +46,7 @@ struct Page {
 struct Figure {
     std::string title;      // the input's file name
     std::string selection;  // what of it was read (model, chains, range)
+    std::string rama_z;     // the whole-model Rama-Z line, when scored
     Summary summary;
     std::vector<Panel> panels;  // drawn left to right, up to three to a row
     std::string credit;         // a line at the foot: where the regions come from

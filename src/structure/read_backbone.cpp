@@ -15,11 +15,15 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 {
     BackboneFile out;
     try {
-        const gemmi::Structure& st = read();
+        PdbFacts facts;
+        const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
         if (out.rows.empty())
             out.note = has_backbone(st) ? "no residue matches the selection"
                                         : "no amino-acid residues (none has N, CA and C)";
+        if (facts.left_justified_names)
+            out.note += std::string(out.note.empty() ? "" : "; ") +
+                        "atom names start in column 13 and no element is given: N, CA and C read by name";
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";
@@ -36,12 +40,18 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {
     gemmi::Structure st;
-    return rows_of([&]() -> const gemmi::Structure& { return st = read_structure_file(path); }, selection);
+    return rows_of([&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
+                   selection);
 }
 
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection)
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& read_facts)
 {
-    return rows_of([&]() -> const gemmi::Structure& { return structure; }, selection);
+    return rows_of(
+        [&](PdbFacts& facts) -> const gemmi::Structure& {
+            facts = read_facts;
+            return structure;
+        },
+        selection);
 }
 
 }  // namespace phipsi

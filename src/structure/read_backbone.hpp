@@ -6,6 +6,7 @@
 
 #include "structure/backbone_row.hpp"
 #include "structure/selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace gemmi {
 struct Structure;
@@ -23,6 +24,6 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection);
 
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection);
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& facts = {});
 
 }  // namespace phipsi

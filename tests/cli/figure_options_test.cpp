@@ -77,8 +77,15 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_EQ(drawn.out, plain.out);
     EXPECT_EQ(drawn.err, "");
     const std::string pept = test::read_file(tmp / "pept.pdb.svg"), hpv = test::read_file(tmp / "1hpv.pdb.svg");
+    // Under the titles, the whole-model Rama-Z as phenix.rama_z gives it
+    // (tests/data/rama_z/): pept.pdb -4.80 (1.32) of 11, 1hpv.pdb -1.44
+    // (0.57) of 194.
     EXPECT_NE(pept.find(">pept.pdb</text>"), std::string::npos);
+    EXPECT_NE(pept.find(">Rama-Z: -4.80 (1.32)  bad  (11 residues; Sobolev et al. 2020)</text>"),
+              std::string::npos);
     EXPECT_NE(hpv.find(">1hpv.pdb</text>"), std::string::npos);
+    EXPECT_NE(hpv.find(">Rama-Z: -1.44 (0.57)  good  (194 residues; Sobolev et al. 2020)</text>"),
+              std::string::npos);
     // phenix.ramalyze on 1hpv.pdb: 188 Favored, 6 Allowed, 0 Outlier out of 194 residues.
     EXPECT_NE(hpv.find("Favored 96.91% (188) \u00B7 Allowed 3.09% (6) \u00B7 Outliers 0.00% (0) \u00B7 194 residues"),
               std::string::npos);

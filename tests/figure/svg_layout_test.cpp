@@ -31,6 +31,7 @@ Figure sample(int panels, double width_mm, double font_pt)
     Figure f = rama_figure("a_structure_file_with_a_rather_long_name_from_a_survey_of_the_archive_1LCD.pdb",
                            file.rows);
     f.selection = "all models \u00B7 chains A,B,C,D,E,F,G,H \u00B7 residues 1 to 51";
+    f.rama_z = "Rama-Z of model 1 (of 3): -1.44 (0.57)  good  (194 residues; Sobolev et al. 2020)";
     f.panels.resize(static_cast<std::size_t>(panels));
     f.page.width_mm = width_mm;
     f.page.font_pt = font_pt;
@@ -68,6 +69,16 @@ TEST(SvgLayout, EveryTextInsideTheCanvasAndAtLeastSevenPoints)
         const figure::Box canvas{0, 0, layout.width, layout.height};
         for (const figure::Box& t : layout.texts)
             EXPECT_TRUE(test::within(t, canvas)) << name(c) << test::show(t);
+        // The head's lines (title, Rama-Z, selection, summary) stack without touching.
+        const auto centred = [&](const figure::Box& t) {
+            return std::abs(t.x + t.width / 2 - layout.width / 2) < 1e-6;
+        };
+        std::size_t head = 0;
+        while (head < layout.texts.size() && centred(layout.texts[head])) ++head;
+        EXPECT_GE(head, 4u) << name(c);
+        for (std::size_t a = 0; a + 1 < head; ++a)
+            EXPECT_LE(layout.texts[a].y + layout.texts[a].height, layout.texts[a + 1].y + 1e-9)
+                << name(c) << test::show(layout.texts[a]) << test::show(layout.texts[a + 1]);
         for (const figure::PanelLayout& p : layout.panels) {
             EXPECT_TRUE(test::within(p.plot, canvas)) << name(c);
             EXPECT_EQ(test::label_fault(p.plot, p.dots, p.labels), "") << name(c);

@@ -12,8 +12,11 @@ namespace phipsi::test {
 
 inline std::string show(const figure::Box& b)
 {
-    return "[" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.width) + " x " +
-           std::to_string(b.height) + "]";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "[" + a temporary.
+    std::string s = "[";
+    s += std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.width) + " x ";
+    s += std::to_string(b.height) + "]";
+    return s;
 }
 
 inline bool within(const figure::Box& inner, const figure::Box& outer)
