@@ -70,7 +70,8 @@ std::vector<FigureFile> figure_files(const Options& o, const std::string& input)
         const std::string option = std::string("--") + k.extension;
         if (!file.empty()) files.push_back({k.format, option + " " + file, file});
         if (dir.empty()) continue;
-        const std::string path = (std::filesystem::path(dir) / (input_name(input) + "." + k.extension)).string();
+        const std::string path =
+            (std::filesystem::path(dir) / (input_name(input) + "." + k.extension)).string();
         files.push_back({k.format, option + "-dir's figure " + path, path});
     }
     return files;
@@ -95,7 +96,8 @@ std::string figure_problem(const Options& o)
             const std::string path =
                 (std::filesystem::path(dir) / (input_name(input) + "." + k.extension)).string();
             const auto [at, fresh] = first.emplace(path, input);
-            if (!fresh) return option + ": " + at->second + " and " + input + " would both be drawn in " + at->first;
+            if (!fresh)
+                return option + ": " + at->second + " and " + input + " would both be drawn in " + at->first;
         }
     }
     return {};
@@ -115,8 +117,9 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     const std::vector<FigureFile> files = figure_files(o, input);
     if (files.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    figure::Figure fig = rama_figure(title, rows, o.figure_class,
-                                     o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip);
+    figure::Figure fig =
+        rama_figure(title, rows, o.figure_class,
+                    o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip);
     if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
     fig.selection = selection_text(o.selection);
     fig.page = o.page;
@@ -131,7 +134,8 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     for (const FigureFile& f : files) {
         render::Rendered made{f.format == FigureFormat::svg ? svg : printed, {}};
         if (f.format == FigureFormat::png) made = render::svg_to_png(printed, o.dpi);
-        if (f.format == FigureFormat::pdf) made = render::svg_to_pdf(printed, "Ramachandran plot of " + title);
+        if (f.format == FigureFormat::pdf)
+            made = render::svg_to_pdf(printed, "Ramachandran plot of " + title);
         if (!made.error.empty()) return f.path + ": " + made.error;
         // A survey's figures are many small files, and a flush to disk each
         // would cost more than drawing them: only the named figures are

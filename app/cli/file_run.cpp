@@ -85,7 +85,8 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     }
     run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
     if (figure)
-        out.error = write_figure(o, path, file.rows, plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows));
+        out.error = write_figure(
+            o, path, file.rows, plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows));
     return out;
 }
 

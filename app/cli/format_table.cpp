@@ -13,8 +13,8 @@
 #include "formats/ramalyze_text.hpp"
 #include "formats/terminal_plot.hpp"
 #include "formats/validation_columns.hpp"
-#include "structure/structure_file.hpp"
 #include "ramalyze/ramalyze_selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace phipsi::cli {
 

@@ -17,7 +17,8 @@ figure::PeriodicGrid periodic(RamaGrid grid)
     figure::PeriodicGrid g{rama_bins, rama_bin_centre(0), 2.0, std::vector<double>(grid.size())};
     for (int i = 0; i < rama_bins; ++i)
         for (int j = 0; j < rama_bins; ++j)
-            g.values[static_cast<std::size_t>(j * rama_bins + i)] = grid[static_cast<std::size_t>(i * rama_bins + j)];
+            g.values[static_cast<std::size_t>(j * rama_bins + i)] =
+                grid[static_cast<std::size_t>(i * rama_bins + j)];
     return g;
 }
 
@@ -42,8 +43,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
 
 }  // namespace
 
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
-                           ModifiedResidues modified)
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
+                           std::optional<RamaClass> only, ModifiedResidues modified)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -52,10 +53,11 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
     for (RamaClass c : rama_classes) {
         if (only && *only != c) continue;
         const RamaThresholds t = rama_thresholds(c);
-        fig.panels.push_back({std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
+        fig.panels.push_back(
+            {std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
     }
-    const bool several_models =
-        std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    const bool several_models = std::any_of(
+        rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
         if (!row.counted_conformer) continue;

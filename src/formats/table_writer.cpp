@@ -8,10 +8,13 @@ namespace phipsi {
 
 namespace {
 
-const char* const fixed_columns[] = {"file", "model", "chain", "resseq", "icode",
-                                      "altloc", "resname", "phi", "psi", "omega"};
+const char* const fixed_columns[] = {"file",   "model",   "chain", "resseq", "icode",
+                                     "altloc", "resname", "phi",   "psi",    "omega"};
 
-std::string_view one_char(const char& c) { return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1); }
+std::string_view one_char(const char& c)
+{
+    return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1);
+}
 
 }  // namespace
 
@@ -90,8 +93,10 @@ void TableWriter::row(std::string& out, std::string_view file, const BackboneRow
     text(out, row.resname);
     for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega}) {
         open(out, col++);
-        if (*angle) number(out, **angle, 3);
-        else none(out);
+        if (*angle)
+            number(out, **angle, 3);
+        else
+            none(out);
     }
     for (std::size_t i = 0; i + std::size(fixed_columns) < columns_.size(); ++i) {
         open(out, col++);

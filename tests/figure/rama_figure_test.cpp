@@ -29,7 +29,10 @@ BackboneRow residue(const char* name, double phi, double psi, int seqnum = 1, st
     return row;
 }
 
-bool filled(const std::vector<figure::Ring>& rings, figure::Point p) { return test::even_odd_inside(rings, p); }
+bool filled(const std::vector<figure::Ring>& rings, figure::Point p)
+{
+    return test::even_odd_inside(rings, p);
+}
 
 TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
 {
@@ -41,7 +44,7 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
         residue("ALA", -63, -43, 5),
     };
     rows.push_back(residue("ALA", 100, -60, 6));  // General, an outlier: about 2e-5 there
-    rows[4].before_proline = true;                  // pre-Pro
+    rows[4].before_proline = true;                // pre-Pro
     BackboneRow second = rows[0];
     second.altloc = 'B';
     second.counted_conformer = false;  // drawn and counted once
@@ -134,7 +137,8 @@ TEST(RamaFigure, NamesOfRealEntriesTouchNothing)
     for (const auto& dir : {TEST_DATA_DIR, TEST_DATA_DIR "/structures"})
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (e.is_regular_file() && (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
+            if (e.is_regular_file() &&
+                (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
                 entries.push_back(e.path().string());
         }
     std::sort(entries.begin(), entries.end());
@@ -148,9 +152,11 @@ TEST(RamaFigure, NamesOfRealEntriesTouchNothing)
             const figure::Layout layout = figure::layout_of(f);
             for (std::size_t k = 0; k < f.panels.size(); ++k) {
                 const figure::PanelLayout& pl = layout.panels[k];
-                EXPECT_EQ(test::label_fault(pl.plot, pl.dots, pl.labels), "") << path << " panel " << k << " at " << width;
-                const auto n = std::count_if(f.panels[k].markers.begin(), f.panels[k].markers.end(),
-                                             [](const figure::Marker& m) { return m.evaluation == figure::Evaluation::Outlier; });
+                EXPECT_EQ(test::label_fault(pl.plot, pl.dots, pl.labels), "")
+                    << path << " panel " << k << " at " << width;
+                const auto n = std::count_if(
+                    f.panels[k].markers.begin(), f.panels[k].markers.end(),
+                    [](const figure::Marker& m) { return m.evaluation == figure::Evaluation::Outlier; });
                 EXPECT_EQ(static_cast<long>(pl.labels.size()) + pl.unlabelled, n) << path << " panel " << k;
                 EXPECT_EQ(pl.unlabelled, 0) << path << " panel " << k << " at " << width;
                 outliers += static_cast<int>(n);
