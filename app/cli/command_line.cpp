@@ -18,11 +18,12 @@
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
+#include "ensemble/ensemble.hpp"
 #include "formats/color_mode.hpp"
 #include "formats/ramalyze_text.hpp"
 #include "formats/table_writer.hpp"
 #include "formats/terminal_plot.hpp"
-#include "formats/validation_columns.hpp"
+#include "formats/table_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/structure_file.hpp"
 #include "validation/ramalyze_selection.hpp"
@@ -57,10 +58,10 @@ struct Render {
 
 void render_table(const Render& r, const std::string& path, std::span<const BackboneRow> rows, ItemResult& out)
 {
-    for (const BackboneRow& row : rows) {
-        const auto cells = validation_cells(row);
-        r.table.row(out.text, path, row, cells);
-    }
+    const std::vector<Cell> cells = extra_table_cells(rows);
+    const std::size_t width = cells.size() / std::max<std::size_t>(rows.size(), 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        r.table.row(out.text, path, rows[i], std::span<const Cell>(cells).subspan(i * width, width));
 }
 
 void render_plot(const Render& r, const std::string& path, std::span<const BackboneRow> rows, bool first,
@@ -100,8 +101,9 @@ ItemResult process(const Render& r, std::size_t index)
         out.note = std::move(file.note);
         if (!out.error.empty()) return out;
         if (format == "plot") render_plot(r, path, file.rows, index == 0, out);
+        else if (format == "ensemble") write_ensemble_rows(out.text, path, ensemble_residues(file.rows));
         else if (format != "ramalyze") render_table(r, path, file.rows, out);
-        out.error = write_figure(r.options, path, file.rows);
+        out.error = write_figure(r.options, path, file.rows, format == "ensemble");
     } catch (const std::bad_alloc&) {
         out = ItemResult{};
         out.error = "out of memory";
@@ -164,9 +166,7 @@ int run_command_line(int argc, const char* const* argv)
         return 2;
     }
 
-    Render render{o, TableWriter(table_format(o.format),
-                                 std::vector<std::string>(validation_column_names.begin(), validation_column_names.end())),
-                  PlotOptions{}};
+    Render render{o, TableWriter(table_format(o.format), extra_table_columns()), PlotOptions{}};
     render.plot.rama_class = rama_class_named(o.rama_class);  // "all": every class
     render.plot.columns = o.columns;
     render.plot.color = use_color(*color_mode_named(o.color), o.output.empty() && ::isatty(STDOUT_FILENO),
@@ -186,9 +186,10 @@ int run_command_line(int argc, const char* const* argv)
         return false;
     };
 
-    if (!o.no_header && is_table(o.format)) {
+    if (!o.no_header && (is_table(o.format) || o.format == "ensemble")) {
         std::string header;
-        render.table.header(header);
+        if (o.format == "ensemble") write_ensemble_header(header);
+        else render.table.header(header);
         if (!header.empty() && !emit(header)) return status;
     }
 

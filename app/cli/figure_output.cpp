@@ -42,12 +42,13 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows)
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows, bool density)
 {
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    const std::string svg = figure::render_svg(density ? rama_density_figure(title, rows, o.figure_class)
+                                                       : rama_figure(title, rows, o.figure_class));
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return path + ": " + std::error_code(errno, std::generic_category()).message();
     const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();

@@ -20,6 +20,9 @@ std::string figure_problem(const Options& o);
 
 // Draws the figure of one input's rows into its file; the reason when that
 // fails, or empty.
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows);
+// `density`: the figure of an ensemble (how often each region is visited)
+// instead of a dot per residue.
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         bool density = false);
 
 }  // namespace phipsi::cli

@@ -38,9 +38,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
     return id;
 }
 
-}  // namespace
-
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only)
+figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                         bool density)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -63,11 +62,30 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         case Evaluation::Outlier: ++fig.summary.outliers; break;
         }
         if (only && *only != v->rama_class) continue;
-        const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
-        fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
-                                             v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
+        figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
+        const bool outlier = v->evaluation == Evaluation::Outlier;
+        if (density) {
+            panel.density.add(*row.phi, *row.psi);
+            if (outlier) panel.markers.push_back({*row.phi, *row.psi, figure::Evaluation::Outlier, ""});
+        } else {
+            panel.markers.push_back(
+                {*row.phi, *row.psi, evaluation(v->evaluation), outlier ? residue_id(row, several_models) : ""});
+        }
     }
     return fig;
+}
+
+}  // namespace
+
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only)
+{
+    return figure_of(std::move(title), rows, only, false);
+}
+
+figure::Figure rama_density_figure(std::string title, std::span<const BackboneRow> rows,
+                                   std::optional<RamaClass> only)
+{
+    return figure_of(std::move(title), rows, only, true);
 }
 
 }  // namespace phipsi
