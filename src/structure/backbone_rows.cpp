@@ -11,6 +11,7 @@
 #include <gemmi/calculate.hpp>
 
 #include "structure/parent_code.hpp"
+#include "structure/peptide_geometry.hpp"
 
 namespace phipsi {
 
@@ -20,10 +21,6 @@ namespace {
 // more than one gemmi residue where alternate conformers differ in name
 // (microheterogeneity).
 using Position = std::span<const gemmi::Residue>;
-
-// gemmi's peptide-bond test (have_peptide_bond): C(i-1)-N(i) shorter than
-// 1.5 times the ideal 1.341 A.
-constexpr double max_peptide_sq = (1.341 * 1.5) * (1.341 * 1.5);
 
 // The atom of the position in the given conformer: its own altloc or the
 // shared (blank) one. Without conformers, the first atom of that name.
@@ -51,22 +48,14 @@ constexpr std::string_view N = "N", CA = "CA", C = "C";
 
 bool bonded(const gemmi::Atom* c, const gemmi::Atom* n)
 {
-    return c && n && c->pos.dist_sq(n->pos) < max_peptide_sq;
-}
-
-double degrees(double radians)
-{
-    double d = gemmi::deg(radians);
-    return d <= -180.0 ? d + 360.0 : d;
+    return c && n && peptide_bonded(c->pos, n->pos);
 }
 
 std::optional<double> dihedral(const gemmi::Atom* a, const gemmi::Atom* b, const gemmi::Atom* c,
                                const gemmi::Atom* d)
 {
     if (!a || !b || !c || !d) return std::nullopt;
-    double r = gemmi::calculate_dihedral(a->pos, b->pos, c->pos, d->pos);
-    if (std::isnan(r)) return std::nullopt;
-    return degrees(r);
+    return dihedral_degrees(a->pos, b->pos, c->pos, d->pos);
 }
 
 void add_letter(std::string& letters, char altloc)
