@@ -243,7 +243,8 @@ public:
 
     Trajectory(Indices n, Indices ca, Indices c, py::array_t<bool, py::array::c_style | py::array::forcecast> follows,
                const std::vector<std::string>& chain, Indices resseq, const std::vector<std::string>& icode,
-               const std::vector<std::string>& resname, std::string title)
+               const std::vector<std::string>& resname, std::string title, std::size_t frames)
+        : frames_(frames)
     {
         const auto count = static_cast<std::size_t>(n.size());
         for (std::size_t size : {static_cast<std::size_t>(ca.size()), static_cast<std::size_t>(c.size()),
@@ -308,9 +309,14 @@ public:
             }
         }
         append_rows(table_, {}, frame, rows_);
+        if (!reserved_) {
+            for (Column& column : table_.columns) column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
+            reserved_ = true;
+        }
     }
 
-    Table table() const { return table_; }
+    // The rows so far; the trajectory is empty afterwards.
+    Table table() { return std::move(table_); }
 
 private:
     struct Residue {
@@ -323,6 +329,8 @@ private:
     std::int64_t max_index_ = -1;
     std::size_t complete_ = 0;
     std::vector<BackboneRow> rows_;
+    std::size_t frames_ = 0;  // how many frames are coming, when known
+    bool reserved_ = false;
     Table table_ = rows_table(Leading::frame);
 };
 
@@ -513,7 +521,9 @@ same as ``phipsiplot --format ensemble``.)doc");
         .def(py::init<Trajectory::Indices, Trajectory::Indices, Trajectory::Indices,
                       py::array_t<bool, py::array::c_style | py::array::forcecast>, const std::vector<std::string>&,
                       Trajectory::Indices, const std::vector<std::string>&, const std::vector<std::string>&,
-                      std::string>())
+                      std::string, std::size_t>(),
+             py::arg("n"), py::arg("ca"), py::arg("c"), py::arg("follows"), py::arg("chain"), py::arg("resseq"),
+             py::arg("icode"), py::arg("resname"), py::arg("title"), py::arg("frames") = 0)
         .def("add_frame", &Trajectory::add_frame, py::arg("frame"), py::arg("positions"))
         .def("table", &Trajectory::table);
 }

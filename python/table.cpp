@@ -81,11 +81,27 @@ void Column::add_real(double v, int d)
 
 std::int32_t Column::code_of(std::string_view text)
 {
+    // Most columns hold a handful of names (classes, evaluations, chains):
+    // comparing them is cheaper than hashing, and this runs for every cell.
+    if (categories.size() <= 8) {
+        for (std::size_t k = 0; k < categories.size(); ++k)
+            if (categories[k] == text) return static_cast<std::int32_t>(k);
+    }
     if (const auto at = lookup_.find(text); at != lookup_.end()) return at->second;
     const auto code = static_cast<std::int32_t>(categories.size());
     categories.emplace_back(text);
     lookup_.emplace(std::string(text), code);
     return code;
+}
+
+void Column::reserve(std::size_t n)
+{
+    switch (kind) {
+    case Kind::integer: ints.reserve(n); break;
+    case Kind::real: reals.reserve(n); break;
+    case Kind::text: codes.reserve(n); break;
+    case Kind::unset: break;
+    }
 }
 
 void Column::add_text(std::string_view text)

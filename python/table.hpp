@@ -32,6 +32,9 @@ struct Column {
 
     explicit Column(std::string n) : name(std::move(n)) {}
     std::size_t size() const;
+    // Room for n cells, once the kind is known: a long trajectory's columns
+    // are then allocated once, not copied as they grow.
+    void reserve(std::size_t n);
     void add_missing();
     void add_int(std::int64_t v);
     void add_real(double v, int decimals);

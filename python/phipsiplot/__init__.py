@@ -238,11 +238,12 @@ def from_mdanalysis(atoms, *, start=None, stop=None, step=None):
     follows[1:] = (segment[1:] == segment[:-1]) & (_np.asarray(chain[1:]) == _np.asarray(chain[:-1]))
     icodes = [str(c) for c in residues.icodes] if hasattr(residues, "icodes") else [""] * len(residues)
     universe = group.universe
+    frames = universe.trajectory[start:stop:step]
     title = _os.path.basename(getattr(universe, "filename", None) or "") or "trajectory"
     trajectory = _core._Trajectory(first_atom("N"), first_atom("CA"), first_atom("C"), follows, chain,
                                    _np.asarray(residues.resids, dtype=_np.int64), icodes,
-                                   [str(r) for r in residues.resnames], title)
-    for ts in universe.trajectory[start:stop:step]:
+                                   [str(r) for r in residues.resnames], title, len(frames))
+    for ts in frames:
         trajectory.add_frame(ts.frame, ts.positions)
     return trajectory.table()
 

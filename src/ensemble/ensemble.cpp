@@ -1,5 +1,6 @@
 #include "ensemble/ensemble.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -48,7 +49,7 @@ std::optional<double> CircularMean::spread() const
     if (!mean()) return std::nullopt;
     // Rounding can make R of identical samples a hair above 1.
     const double r = std::min(1.0, std::hypot(sin_, cos_) / static_cast<double>(n_));
-    return std::sqrt(-2.0 * std::log(r)) / to_radians;
+    return std::sqrt(std::max(0.0, -2.0 * std::log(r))) / to_radians;
 }
 
 void EnsembleStats::add(std::optional<double> phi_deg, std::optional<double> psi_deg,
