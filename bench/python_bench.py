@@ -2,9 +2,10 @@
 """The Python module timed side by side with its baselines, in alternating rounds:
 
 1. a 1000-frame in-memory trajectory of tests/data/1tii.pdb (712 residues):
-   phipsiplot.from_mdanalysis (angles and validation of every frame) against
-   MDAnalysis's Ramachandran analysis (angles only), and MDAnalysis's bare
-   loop over the frames for scale;
+   phipsiplot.from_mdanalysis (angles and validation of every frame) on one
+   thread and on one per CPU, against MDAnalysis's Ramachandran analysis
+   (angles only, one thread), and MDAnalysis's bare loop over the frames for
+   scale;
 2. reading and validating one entry: phipsiplot.read from Python against the
    command line writing the same table (--format tsv), run as a process.
 
@@ -62,14 +63,15 @@ def trajectory():
             ts.positions  # noqa: B018
     cases = [
         ("MDAnalysis Ramachandran (angles)", lambda: Ramachandran(protein).run()),
-        ("phipsiplot.from_mdanalysis (angles + validation)", lambda: phipsiplot.from_mdanalysis(u)),
+        ("phipsiplot.from_mdanalysis, 1 thread (angles + valid.)", lambda: phipsiplot.from_mdanalysis(u, jobs=1)),
+        ("phipsiplot.from_mdanalysis, one thread per CPU", lambda: phipsiplot.from_mdanalysis(u)),
         ("MDAnalysis frame loop alone", frames),
     ]
     m = side_by_side(cases, rounds)
     for name, t in m.items():
-        print(f"  {name:52s} {t * 1000:9.1f} ms")
+        print(f"  {name:56s} {t * 1000:9.1f} ms")
     ratio = m[cases[0][0]] / m[cases[1][0]]
-    print(f"  speed-up over MDAnalysis's Ramachandran: {ratio:.2f}x (target >= 3x)")
+    print(f"  speed-up over MDAnalysis's Ramachandran, one thread each: {ratio:.2f}x (target >= 3x)")
     return ratio >= 3
 
 
@@ -85,7 +87,7 @@ def reading(name):
     ]
     m = side_by_side(cases, rounds * 10)
     for n, t in m.items():
-        print(f"  {n:52s} {t * 1000:9.2f} ms")
+        print(f"  {n:56s} {t * 1000:9.2f} ms")
     ratio = m[cases[1][0]] / m[cases[0][0]]
     print(f"  Python / command line: {ratio:.2f}x (target <= 1.2x)")
     return ratio <= 1.2

@@ -275,21 +275,85 @@ public:
     {
         if (positions.ndim() != 2 || positions.shape(1) != 3)
             raise(PyExc_ValueError, "positions: expected an array of shape (atoms, 3)");
-        if (positions.shape(0) <= max_index_)
-            raise(PyExc_ValueError, "positions: " + std::to_string(positions.shape(0)) +
-                                        " atoms, but the topology names atom " + std::to_string(max_index_));
+        check_atoms(positions.shape(0));
         const float* p = positions.data();
         py::gil_scoped_release unlocked;
+        frame_rows(p, frame, rows_);
+        append_rows(table_, {}, frame, rows_);
+        reserve();
+    }
+
+    // Many frames at once, from an array of shape (frames, atoms, 3): cut
+    // into runs of frames, each run's table made on a worker of its own.
+    void add_frames(Indices frames, py::array_t<float, py::array::c_style | py::array::forcecast> positions,
+                    unsigned jobs)
+    {
+        if (positions.ndim() != 3 || positions.shape(2) != 3 || positions.shape(0) != frames.size())
+            raise(PyExc_ValueError, "positions: expected an array of shape (frames, atoms, 3), one per frame number");
+        check_atoms(positions.shape(1));
+        const float* p = positions.data();
+        const std::int64_t* numbers = frames.data();
+        const auto count = static_cast<std::size_t>(frames.size());
+        const auto stride = static_cast<std::size_t>(positions.shape(1)) * 3;
+        py::gil_scoped_release unlocked;
+        if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t parts = std::clamp<std::size_t>(count / 8, 1, jobs);
+        std::vector<Table> tables(parts, rows_table(Leading::frame));
+        auto work = [&](std::size_t part) {
+            std::vector<BackboneRow> rows;
+            const std::size_t first = count * part / parts, end = count * (part + 1) / parts;
+            for (std::size_t f = first; f < end; ++f) {
+                frame_rows(p + f * stride, numbers[f], rows);
+                append_rows(tables[part], {}, numbers[f], rows);
+                if (f == first)
+                    for (Column& column : tables[part].columns) column.reserve(rows.size() * (end - first));
+            }
+        };
+        std::vector<std::thread> workers;
+        for (std::size_t k = 1; k < parts; ++k) workers.emplace_back(work, k);
+        work(0);
+        for (std::thread& w : workers) w.join();
+        for (Table& t : tables) {
+            if (table_.size() == 0) {
+                t.title = std::move(table_.title);
+                table_ = std::move(t);
+            } else {
+                table_.append(t);
+            }
+        }
+    }
+
+    // The rows so far; the trajectory is empty afterwards.
+    Table table() { return std::move(table_); }
+
+private:
+    void check_atoms(py::ssize_t atoms) const
+    {
+        if (atoms <= max_index_)
+            raise(PyExc_ValueError, "positions: " + std::to_string(atoms) + " atoms, but the topology names atom " +
+                                        std::to_string(max_index_));
+    }
+
+    void reserve()
+    {
+        if (reserved_) return;
+        for (Column& column : table_.columns) column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
+        reserved_ = true;
+    }
+
+    // One frame's rows from its positions (x, y, z of each atom).
+    void frame_rows(const float* p, std::int64_t frame, std::vector<BackboneRow>& rows) const
+    {
         const auto at = [p](std::int64_t k) {
             if (k < 0) return std::optional<gemmi::Position>();
             const float* a = p + 3 * k;
             return std::optional<gemmi::Position>(gemmi::Position(a[0], a[1], a[2]));
         };
-        rows_.clear();
+        rows.clear();
         for (std::size_t i = 0; i < residues_.size(); ++i) {
             const Residue& r = residues_[i];
             if (r.n < 0 || r.ca < 0 || r.c < 0) continue;
-            BackboneRow& row = rows_.emplace_back(r.row);
+            BackboneRow& row = rows.emplace_back(r.row);
             row.model = static_cast<int>(frame);
             const gemmi::Position n = *at(r.n), ca = *at(r.ca), c = *at(r.c);
             if (r.follows) {
@@ -308,17 +372,8 @@ public:
                 }
             }
         }
-        append_rows(table_, {}, frame, rows_);
-        if (!reserved_) {
-            for (Column& column : table_.columns) column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
-            reserved_ = true;
-        }
     }
 
-    // The rows so far; the trajectory is empty afterwards.
-    Table table() { return std::move(table_); }
-
-private:
     struct Residue {
         std::int64_t n = -1, ca = -1, c = -1;
         bool follows = false;  // comes after the residue before it in the same chain
@@ -525,5 +580,6 @@ same as ``phipsiplot --format ensemble``.)doc");
              py::arg("n"), py::arg("ca"), py::arg("c"), py::arg("follows"), py::arg("chain"), py::arg("resseq"),
              py::arg("icode"), py::arg("resname"), py::arg("title"), py::arg("frames") = 0)
         .def("add_frame", &Trajectory::add_frame, py::arg("frame"), py::arg("positions"))
+        .def("add_frames", &Trajectory::add_frames, py::arg("frames"), py::arg("positions"), py::arg("jobs"))
         .def("table", &Trajectory::table);
 }

@@ -129,6 +129,41 @@ void Column::add(const Cell& cell)
     }
 }
 
+void Column::append(const Column& o)
+{
+    switch (o.kind) {
+    case Kind::unset:
+        for (std::size_t i = 0; i < o.pending_; ++i) add_missing();
+        break;
+    case Kind::integer:
+        settle(Kind::integer);
+        if (kind == Kind::integer) ints.insert(ints.end(), o.ints.begin(), o.ints.end());
+        else reals.insert(reals.end(), o.ints.begin(), o.ints.end());
+        break;
+    case Kind::real:
+        settle(Kind::real);
+        reals.insert(reals.end(), o.reals.begin(), o.reals.end());
+        decimals = o.decimals;
+        break;
+    case Kind::text: {
+        settle(Kind::text);
+        std::vector<std::int32_t> remap;
+        for (const std::string& name : o.categories) remap.push_back(code_of(name));
+        for (std::int32_t c : o.codes) codes.push_back(c < 0 ? c : remap[static_cast<std::size_t>(c)]);
+        break;
+    }
+    }
+}
+
+void Table::append(const Table& other)
+{
+    const std::size_t rows = size() + other.size();
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        columns[k].reserve(rows);
+        columns[k].append(other.columns[k]);
+    }
+}
+
 Column* Table::find(std::string_view name)
 {
     for (Column& c : columns)

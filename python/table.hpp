@@ -43,6 +43,8 @@ struct Column {
     void add_code(std::int32_t code);  // a code of this column's categories
     std::int32_t code_of(std::string_view text);
     void add(const Cell& cell);
+    // Another column's cells after these (the same column of another part).
+    void append(const Column& other);
 
 private:
     void settle(Kind k);
@@ -57,6 +59,8 @@ struct Table {
     std::size_t size() const { return columns.empty() ? 0 : columns.front().size(); }
     Column* find(std::string_view name);
     Column& add_column(std::string name);
+    // The rows of a table with the same columns, after these.
+    void append(const Table& other);
 };
 
 // The rows a figure is drawn from, made again from the columns: angles,

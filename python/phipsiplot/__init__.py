@@ -188,7 +188,7 @@ def _per_residue(atoms, values, residues):
     return out
 
 
-def from_mdanalysis(atoms, *, start=None, stop=None, step=None):
+def from_mdanalysis(atoms, *, start=None, stop=None, step=None, jobs=0):
     """Every frame's angles and validation from an MDAnalysis Universe or AtomGroup.
 
     The protein residues of ``atoms`` (MDAnalysis's "protein" selection) are
@@ -201,6 +201,10 @@ def from_mdanalysis(atoms, *, start=None, stop=None, step=None):
     evaluation peptide, ``frame`` being MDAnalysis's frame index. The chain is
     the chainID where the topology has one, else the segment id. MDAnalysis
     is imported only here.
+
+    A trajectory held in memory (MDAnalysis's MemoryReader) is handed over
+    whole and its frames shared among ``jobs`` worker threads (0: one per
+    CPU); any other is read frame by frame.
     """
     try:
         import MDAnalysis
@@ -243,8 +247,15 @@ def from_mdanalysis(atoms, *, start=None, stop=None, step=None):
     trajectory = _core._Trajectory(first_atom("N"), first_atom("CA"), first_atom("C"), follows, chain,
                                    _np.asarray(residues.resids, dtype=_np.int64), icodes,
                                    [str(r) for r in residues.resnames], title, len(frames))
-    for ts in frames:
-        trajectory.add_frame(ts.frame, ts.positions)
+    if isinstance(jobs, bool) or not isinstance(jobs, (int, _np.integer)) or jobs < 0:
+        raise ValueError(f"jobs: expected a whole number, 0 or more, got {jobs!r}")
+    reader = universe.trajectory
+    if type(reader).__name__ == "MemoryReader" and getattr(reader, "stored_order", "") == "fac":
+        numbers = _np.arange(reader.n_frames, dtype=_np.int64)[start:stop:step]
+        trajectory.add_frames(numbers, reader.get_array()[start:stop:step], int(jobs))
+    else:
+        for ts in frames:
+            trajectory.add_frame(ts.frame, ts.positions)
     return trajectory.table()
 
 

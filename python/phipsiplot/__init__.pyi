@@ -46,6 +46,11 @@ def validate(
     omega: Optional[npt.ArrayLike] = None,
 ) -> Table: ...
 def from_mdanalysis(
-    atoms: object, *, start: Optional[int] = None, stop: Optional[int] = None, step: Optional[int] = None
+    atoms: object,
+    *,
+    start: Optional[int] = None,
+    stop: Optional[int] = None,
+    step: Optional[int] = None,
+    jobs: int = 0,
 ) -> Table: ...
 def ensemble(table: Table) -> Table: ...

@@ -106,3 +106,16 @@ def test_start_stop_step_and_the_ensemble(frames):
     e = phipsiplot.ensemble(every_other)
     assert set(e["count"]) == {3}
     assert "per 2\u00b0 bin" in every_other.figure()
+
+
+def test_in_memory_frames_shared_among_workers_equal_frame_by_frame(frames):
+    models, dcd, _ = frames
+    from conftest import table_cells
+    by_frame = phipsiplot.from_mdanalysis(mda.Universe(models, dcd))
+    in_memory = mda.Universe(models, dcd, in_memory=True)
+    assert type(in_memory.trajectory).__name__ == "MemoryReader"
+    expected = table_cells(by_frame)
+    for jobs in (1, 2, 5):
+        assert table_cells(phipsiplot.from_mdanalysis(in_memory, jobs=jobs)) == expected
+    sliced = phipsiplot.from_mdanalysis(in_memory, start=1, step=2, jobs=2)
+    assert table_cells(sliced) == [row for row in expected if int(row[0]) % 2 == 1]
