@@ -41,7 +41,8 @@ void warn(const std::string& message)
 
 // The command line's line for a file it cannot read, without the program's
 // name: a missing file is FileNotFoundError, any other reason ValueError.
-[[noreturn]] void raise_read_error(const std::string& path, const std::string& label, const std::string& reason)
+[[noreturn]] void raise_read_error(const std::string& path, const std::string& label,
+                                   const std::string& reason)
 {
     std::error_code ec;
     const bool missing = path != "-" && !std::filesystem::exists(path, ec);
@@ -54,10 +55,11 @@ std::string base_name(const std::string& label)
     return std::filesystem::path(label).filename().string();
 }
 
-Selection selection(std::optional<int> model, const std::vector<std::string>& chains, std::optional<int> first,
-                    std::optional<int> last)
+Selection selection(std::optional<int> model, const std::vector<std::string>& chains,
+                    std::optional<int> first, std::optional<int> last)
 {
-    if (model && *model < 1) raise(PyExc_ValueError, "model: model numbers start at 1, got " + std::to_string(*model));
+    if (model && *model < 1)
+        raise(PyExc_ValueError, "model: model numbers start at 1, got " + std::to_string(*model));
     Selection s;
     s.model = model;
     s.chains = chains;
@@ -75,7 +77,7 @@ Table file_table(const std::string& label, std::string title, const std::vector<
 }
 
 Table read_file(const std::string& path, const std::string& label, std::optional<int> model,
-           const std::vector<std::string>& chains, std::optional<int> first, std::optional<int> last)
+                const std::vector<std::string>& chains, std::optional<int> first, std::optional<int> last)
 {
     const Selection sel = selection(model, chains, first, last);
     BackboneFile file;
@@ -179,7 +181,8 @@ Table ensemble(Table& in)
     Column* phi = in.find("phi");
     Column* psi = in.find("psi");
     Column* eval = in.find("evaluation");
-    if (!phi || !psi || !eval) raise(PyExc_ValueError, "ensemble: the table needs the columns phi, psi and evaluation");
+    if (!phi || !psi || !eval)
+        raise(PyExc_ValueError, "ensemble: the table needs the columns phi, psi and evaluation");
     std::vector<Column*> keys;
     for (const char* name : {"file", "chain", "resseq", "icode", "altloc", "resname"})
         if (Column* c = in.find(name)) keys.push_back(c);
@@ -241,7 +244,8 @@ class Trajectory {
 public:
     using Indices = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
 
-    Trajectory(Indices n, Indices ca, Indices c, py::array_t<bool, py::array::c_style | py::array::forcecast> follows,
+    Trajectory(Indices n, Indices ca, Indices c,
+               py::array_t<bool, py::array::c_style | py::array::forcecast> follows,
                const std::vector<std::string>& chain, Indices resseq, const std::vector<std::string>& icode,
                const std::vector<std::string>& resname, std::string title, std::size_t frames)
         : frames_(frames)
@@ -250,7 +254,8 @@ public:
         for (std::size_t size : {static_cast<std::size_t>(ca.size()), static_cast<std::size_t>(c.size()),
                                  static_cast<std::size_t>(follows.size()), chain.size(),
                                  static_cast<std::size_t>(resseq.size()), icode.size(), resname.size()})
-            if (size != count) raise(PyExc_ValueError, "trajectory: every residue array needs the same length");
+            if (size != count)
+                raise(PyExc_ValueError, "trajectory: every residue array needs the same length");
         table_.title = std::move(title);
         residues_.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -271,7 +276,8 @@ public:
         if (complete_ == 0) raise(PyExc_ValueError, "trajectory: no residue has the atoms N, CA and C");
     }
 
-    void add_frame(std::int64_t frame, py::array_t<float, py::array::c_style | py::array::forcecast> positions)
+    void add_frame(std::int64_t frame,
+                   py::array_t<float, py::array::c_style | py::array::forcecast> positions)
     {
         if (positions.ndim() != 2 || positions.shape(1) != 3)
             raise(PyExc_ValueError, "positions: expected an array of shape (atoms, 3)");
@@ -289,7 +295,8 @@ public:
                     unsigned jobs)
     {
         if (positions.ndim() != 3 || positions.shape(2) != 3 || positions.shape(0) != frames.size())
-            raise(PyExc_ValueError, "positions: expected an array of shape (frames, atoms, 3), one per frame number");
+            raise(PyExc_ValueError,
+                  "positions: expected an array of shape (frames, atoms, 3), one per frame number");
         check_atoms(positions.shape(1));
         const float* p = positions.data();
         const std::int64_t* numbers = frames.data();
@@ -330,14 +337,15 @@ private:
     void check_atoms(py::ssize_t atoms) const
     {
         if (atoms <= max_index_)
-            raise(PyExc_ValueError, "positions: " + std::to_string(atoms) + " atoms, but the topology names atom " +
-                                        std::to_string(max_index_));
+            raise(PyExc_ValueError, "positions: " + std::to_string(atoms) +
+                                        " atoms, but the topology names atom " + std::to_string(max_index_));
     }
 
     void reserve()
     {
         if (reserved_) return;
-        for (Column& column : table_.columns) column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
+        for (Column& column : table_.columns)
+            column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
         reserved_ = true;
     }
 
@@ -361,7 +369,8 @@ private:
                 const auto c_prev = at(prev.c);
                 if (c_prev && peptide_bonded(*c_prev, n)) {
                     row.phi = dihedral_degrees(*c_prev, n, ca, c);
-                    if (const auto ca_prev = at(prev.ca)) row.omega = dihedral_degrees(*ca_prev, *c_prev, n, ca);
+                    if (const auto ca_prev = at(prev.ca))
+                        row.omega = dihedral_degrees(*ca_prev, *c_prev, n, ca);
                 }
             }
             if (i + 1 < residues_.size() && residues_[i + 1].follows) {
@@ -422,7 +431,8 @@ py::object values(const Column& c)
     switch (c.kind) {
     case Column::Kind::integer: return array_of(c.ints);
     case Column::Kind::real: return array_of(c.reals);
-    case Column::Kind::unset: return array_of(std::vector<double>(c.size(), std::nan("")));  // nothing defined
+    case Column::Kind::unset:
+        return array_of(std::vector<double>(c.size(), std::nan("")));  // nothing defined
     case Column::Kind::text: break;
     }
     const py::list names = category_names(c);
@@ -457,16 +467,19 @@ std::string svg(Table& t, std::optional<std::string> rama_class)
     std::optional<RamaClass> only;
     if (rama_class) {
         only = rama_class_named(*rama_class);
-        if (!only) raise(PyExc_ValueError, "rama_class: not a class: " + *rama_class +
-                                               " (General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val)");
+        if (!only)
+            raise(PyExc_ValueError, "rama_class: not a class: " + *rama_class +
+                                        " (General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val)");
     }
     bool several = false;
     const std::vector<BackboneRow> rows = figure_rows(t, several);
     if (rows.empty() && t.size() > 0)
-        raise(PyExc_ValueError, "figure: the table needs the columns phi, psi and class (an ensemble's statistics "
-                                "cannot be drawn: draw the table it was made from)");
+        raise(PyExc_ValueError,
+              "figure: the table needs the columns phi, psi and class (an ensemble's statistics "
+              "cannot be drawn: draw the table it was made from)");
     py::gil_scoped_release unlocked;
-    return figure::render_svg(several ? rama_density_figure(t.title, rows, only) : rama_figure(t.title, rows, only));
+    return figure::render_svg(several ? rama_density_figure(t.title, rows, only)
+                                      : rama_figure(t.title, rows, only));
 }
 
 py::object figure(Table& t, std::optional<std::string> path, std::optional<std::string> rama_class)
@@ -489,7 +502,8 @@ py::object figure(Table& t, std::optional<std::string> path, std::optional<std::
 
 std::string repr(const Table& t)
 {
-    std::string s = "<phipsiplot.Table: " + std::to_string(t.size()) + (t.size() == 1 ? " row" : " rows") + "; ";
+    std::string s =
+        "<phipsiplot.Table: " + std::to_string(t.size()) + (t.size() == 1 ? " row" : " rows") + "; ";
     for (std::size_t k = 0; k < t.columns.size(); ++k) s += (k ? " " : "") + t.columns[k].name;
     return s + ">";
 }
@@ -503,7 +517,8 @@ PYBIND11_MODULE(_core, m)
     check_column_rules();
     m.doc() = "The compiled part of phipsiplot; use the phipsiplot package.";
 
-    py::class_<Table>(m, "Table", R"doc(Residues as columns: one row per residue (per conformer, per model or frame).
+    py::class_<Table>(m, "Table",
+                      R"doc(Residues as columns: one row per residue (per conformer, per model or frame).
 
 The columns are those of the command line's tables (``phipsiplot --format
 tsv``), with the same names and meaning: ``file model chain resseq icode altloc
@@ -526,7 +541,8 @@ notebook the table shows itself as that plot.)doc")
         .def("__len__", &Table::size, "The number of rows.")
         .def(
             "__getitem__", [](const Table& t, const std::string& name) { return values(column(t, name)); },
-            py::arg("name"), "The column as a numpy array (float64 with NaN, int64, or objects: str or None).")
+            py::arg("name"),
+            "The column as a numpy array (float64 with NaN, int64, or objects: str or None).")
         .def(
             "__contains__", [](Table& t, const std::string& name) { return t.find(name) != nullptr; },
             py::arg("name"))
@@ -539,9 +555,11 @@ notebook the table shows itself as that plot.)doc")
             },
             py::arg("name"),
             "The decimals the command line's tables print of a number column (None for other columns).")
-        .def("to_pandas", &to_pandas,
-             "A pandas DataFrame of the table: float64 (NaN where undefined), int64, and categories for names.")
-        .def("figure", &figure, py::arg("path") = py::none(), py::kw_only(), py::arg("rama_class") = py::none(),
+        .def(
+            "to_pandas", &to_pandas,
+            "A pandas DataFrame of the table: float64 (NaN where undefined), int64, and categories for names.")
+        .def("figure", &figure, py::arg("path") = py::none(), py::kw_only(),
+             py::arg("rama_class") = py::none(),
              R"doc(The Ramachandran plot as an SVG document (a str); also written to ``path`` when given.
 
 One panel per residue class (or only ``rama_class``: "General", "Glycine",
@@ -558,13 +576,14 @@ visited, on a logarithmic colour scale, with the outliers on top.)doc")
             "The figure, for notebooks.")
         .def("__repr__", &repr);
 
-    m.def("_read", &read_file, py::arg("path"), py::arg("label"), py::arg("model"), py::arg("chains"), py::arg("first"),
-          py::arg("last"));
+    m.def("_read", &read_file, py::arg("path"), py::arg("label"), py::arg("model"), py::arg("chains"),
+          py::arg("first"), py::arg("last"));
     m.def("_read_many", &read_many, py::arg("paths"), py::arg("jobs"), py::arg("model"), py::arg("chains"),
           py::arg("first"), py::arg("last"), py::arg("errors"));
     m.def("_validate", &validate, py::arg("phi"), py::arg("psi"), py::arg("omega"), py::arg("resname"),
           py::arg("next_resname"));
-    m.def("ensemble", &ensemble, py::arg("table"), R"doc(Per-residue statistics over the models or frames of a table.
+    m.def("ensemble", &ensemble, py::arg("table"),
+          R"doc(Per-residue statistics over the models or frames of a table.
 
 One row per residue (per file and conformer), in the order residues first
 appear: its id columns, then ``count`` (models or frames with the residue),
@@ -574,11 +593,11 @@ and ``phi_spread``, ``psi_spread`` (circular standard deviations, degrees). The
 same as ``phipsiplot --format ensemble``.)doc");
     py::class_<Trajectory>(m, "_Trajectory")
         .def(py::init<Trajectory::Indices, Trajectory::Indices, Trajectory::Indices,
-                      py::array_t<bool, py::array::c_style | py::array::forcecast>, const std::vector<std::string>&,
-                      Trajectory::Indices, const std::vector<std::string>&, const std::vector<std::string>&,
-                      std::string, std::size_t>(),
-             py::arg("n"), py::arg("ca"), py::arg("c"), py::arg("follows"), py::arg("chain"), py::arg("resseq"),
-             py::arg("icode"), py::arg("resname"), py::arg("title"), py::arg("frames") = 0)
+                      py::array_t<bool, py::array::c_style | py::array::forcecast>,
+                      const std::vector<std::string>&, Trajectory::Indices, const std::vector<std::string>&,
+                      const std::vector<std::string>&, std::string, std::size_t>(),
+             py::arg("n"), py::arg("ca"), py::arg("c"), py::arg("follows"), py::arg("chain"),
+             py::arg("resseq"), py::arg("icode"), py::arg("resname"), py::arg("title"), py::arg("frames") = 0)
         .def("add_frame", &Trajectory::add_frame, py::arg("frame"), py::arg("positions"))
         .def("add_frames", &Trajectory::add_frames, py::arg("frames"), py::arg("positions"), py::arg("jobs"))
         .def("table", &Trajectory::table);

@@ -35,7 +35,8 @@ void Column::settle(Kind k)
 {
     if (kind == k) return;
     if (kind == Kind::unset) {
-        if (k == Kind::text) codes.assign(pending_, -1);
+        if (k == Kind::text)
+            codes.assign(pending_, -1);
         else if (pending_ > 0 || k == Kind::real) {
             reals.assign(pending_, nan);
             k = Kind::real;
@@ -59,7 +60,10 @@ void Column::add_missing()
 {
     switch (kind) {
     case Kind::unset: ++pending_; break;
-    case Kind::integer: settle(Kind::real); reals.push_back(nan); break;
+    case Kind::integer:
+        settle(Kind::real);
+        reals.push_back(nan);
+        break;
     case Kind::real: reals.push_back(nan); break;
     case Kind::text: codes.push_back(-1); break;
     }
@@ -68,8 +72,10 @@ void Column::add_missing()
 void Column::add_int(std::int64_t v)
 {
     settle(Kind::integer);
-    if (kind == Kind::real) reals.push_back(static_cast<double>(v));
-    else ints.push_back(v);
+    if (kind == Kind::real)
+        reals.push_back(static_cast<double>(v));
+    else
+        ints.push_back(v);
 }
 
 void Column::add_real(double v, int d)
@@ -124,7 +130,8 @@ void Column::add(const Cell& cell)
     case Cell::Kind::number:
         if (cell.decimals == 0 && kind != Kind::real && std::nearbyint(cell.number) == cell.number)
             add_int(static_cast<std::int64_t>(cell.number));
-        else add_real(cell.number, cell.decimals);
+        else
+            add_real(cell.number, cell.decimals);
         break;
     }
 }
@@ -137,8 +144,10 @@ void Column::append(const Column& o)
         break;
     case Kind::integer:
         settle(Kind::integer);
-        if (kind == Kind::integer) ints.insert(ints.end(), o.ints.begin(), o.ints.end());
-        else reals.insert(reals.end(), o.ints.begin(), o.ints.end());
+        if (kind == Kind::integer)
+            ints.insert(ints.end(), o.ints.begin(), o.ints.end());
+        else
+            reals.insert(reals.end(), o.ints.begin(), o.ints.end());
         break;
     case Kind::real:
         settle(Kind::real);
@@ -196,8 +205,8 @@ enum class Field { file, frame, model, chain, resseq, icode, altloc, resname, ph
 Field field_named(const std::string& name)
 {
     static constexpr std::pair<std::string_view, Field> fields[] = {
-        {"file", Field::file},     {"frame", Field::frame},   {"model", Field::model},
-        {"chain", Field::chain},   {"resseq", Field::resseq}, {"icode", Field::icode},
+        {"file", Field::file},     {"frame", Field::frame},     {"model", Field::model},
+        {"chain", Field::chain},   {"resseq", Field::resseq},   {"icode", Field::icode},
         {"altloc", Field::altloc}, {"resname", Field::resname}, {"phi", Field::phi},
         {"psi", Field::psi},       {"omega", Field::omega}};
     for (const auto& [n, f] : fields)
@@ -210,7 +219,8 @@ Field field_named(const std::string& name)
 void check_column_rules()
 {
     const Table t = rows_table(Leading::file);
-    for (std::size_t k = 0; k + extra_table_columns().size() < t.columns.size(); ++k) field_named(t.columns[k].name);
+    for (std::size_t k = 0; k + extra_table_columns().size() < t.columns.size(); ++k)
+        field_named(t.columns[k].name);
 }
 
 void append_rows(Table& t, std::string_view file, std::int64_t frame, std::span<const BackboneRow> rows)
@@ -266,7 +276,8 @@ std::vector<BackboneRow> figure_rows(Table& t, bool& several)
     const auto whole = [](Column* c, std::size_t i) -> std::int64_t {
         if (!c) return 0;
         if (c->kind == Column::Kind::integer) return c->ints[i];
-        if (c->kind == Column::Kind::real && std::isfinite(c->reals[i])) return static_cast<std::int64_t>(c->reals[i]);
+        if (c->kind == Column::Kind::real && std::isfinite(c->reals[i]))
+            return static_cast<std::int64_t>(c->reals[i]);
         return 0;
     };
     const auto angle = [](Column* c, std::size_t i) -> std::optional<double> {

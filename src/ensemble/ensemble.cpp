@@ -21,7 +21,10 @@ std::optional<double> fraction(std::size_t part, std::size_t whole)
     return static_cast<double>(part) / static_cast<double>(whole);
 }
 
-Cell cell(std::optional<double> value, int decimals) { return value ? Cell::of(*value, decimals) : Cell::none(); }
+Cell cell(std::optional<double> value, int decimals)
+{
+    return value ? Cell::of(*value, decimals) : Cell::none();
+}
 
 std::string_view one_char(const char& c)
 {
@@ -119,8 +122,10 @@ void write_ensemble_rows(std::string& out, std::string_view file, std::span<cons
         append_tsv_text(out, r.residue.resname);
         for (const Cell& c : ensemble_cells(r.stats)) {
             out += '\t';
-            if (c.kind == Cell::Kind::number) append_fixed(out, c.number, c.decimals);
-            else if (c.kind == Cell::Kind::text) append_tsv_text(out, c.text);
+            if (c.kind == Cell::Kind::number)
+                append_fixed(out, c.number, c.decimals);
+            else if (c.kind == Cell::Kind::text)
+                append_tsv_text(out, c.text);
         }
         out += '\n';
     }

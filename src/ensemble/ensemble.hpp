@@ -38,7 +38,8 @@ struct EnsembleStats {
     std::size_t favored = 0, allowed = 0, outliers = 0;
     CircularMean phi, psi;
 
-    void add(std::optional<double> phi_deg, std::optional<double> psi_deg, std::optional<Evaluation> evaluation);
+    void add(std::optional<double> phi_deg, std::optional<double> psi_deg,
+             std::optional<Evaluation> evaluation);
 };
 
 // count favored allowed outlier phi_mean phi_spread psi_mean psi_spread:

@@ -18,7 +18,8 @@ constexpr int levels = 24;
 struct Rgb {
     double r, g, b;
 };
-constexpr std::array<Rgb, 5> ramp{{{253, 231, 37}, {94, 201, 98}, {33, 145, 140}, {59, 82, 139}, {68, 1, 84}}};
+constexpr std::array<Rgb, 5> ramp{
+    {{253, 231, 37}, {94, 201, 98}, {33, 145, 140}, {59, 82, 139}, {68, 1, 84}}};
 
 std::string colour(int level)
 {
@@ -80,8 +81,8 @@ std::string density_cells(const Density& density, const PlotArea& area, long max
             const double x = area.x(-180.0 + 2.0 * i), y = area.y(-178.0 + 2.0 * j);
             std::string& p = paths[static_cast<std::size_t>(lv)];
             p += 'M';
-            p += num(x) + ' ' + num(y) + 'h' + num(2.0 * (end - i) * area.scale) + 'v' + num(2.0 * area.scale) + 'h' +
-                 num(-2.0 * (end - i) * area.scale) + 'z';
+            p += num(x) + ' ' + num(y) + 'h' + num(2.0 * (end - i) * area.scale) + 'v' +
+                 num(2.0 * area.scale) + 'h' + num(-2.0 * (end - i) * area.scale) + 'z';
             i = end;
         }
     }
@@ -97,11 +98,11 @@ std::string density_scale(double x, double y, long max, double& width)
     constexpr double step = 5, height = 10;
     std::string s = "<g>\n";
     for (int lv = 0; lv < levels; ++lv)
-        s += "<rect x=\"" + num(x + lv * step) + "\" y=\"" + num(y - 9) + "\" width=\"" + num(step) + "\" height=\"" +
-             num(height) + "\" fill=\"" + colour(lv) + "\"/>\n";
+        s += "<rect x=\"" + num(x + lv * step) + "\" y=\"" + num(y - 9) + "\" width=\"" + num(step) +
+             "\" height=\"" + num(height) + "\" fill=\"" + colour(lv) + "\"/>\n";
     const double bar = levels * step;
-    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y - 9) + "\" width=\"" + num(bar) + "\" height=\"" + num(height) +
-         "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
+    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y - 9) + "\" width=\"" + num(bar) + "\" height=\"" +
+         num(height) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
     const std::string label = "1 to " + std::to_string(std::max(max, 1L)) + " per 2\u00B0 bin (log scale)";
     s += "<text x=\"" + num(x + bar + 5) + "\" y=\"" + num(y) + "\">" + label + "</text>\n</g>\n";
     width = bar + 5 + 6.0 * static_cast<double>(label.size()) + 14;

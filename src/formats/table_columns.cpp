@@ -8,7 +8,7 @@ namespace phipsi {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> fixed_columns{"file",   "model",  "chain",   "resseq", "icode",
+constexpr std::array<std::string_view, 10> fixed_columns{"file",   "model",   "chain", "resseq", "icode",
                                                          "altloc", "resname", "phi",   "psi",    "omega"};
 
 }  // namespace

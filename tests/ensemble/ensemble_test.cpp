@@ -54,7 +54,7 @@ TEST(EnsembleResidues, OneRowPerResidueAndConformerFractionsOfTheValidatedModels
     // Three models of A1 (one without psi), two conformers of A2.
     const std::vector<BackboneRow> rows = {
         row("A", 1, '\0', -63, -41), row("A", 2, 'A', -63, -41), row("A", 2, 'B', -179, 1),
-        row("A", 1, '\0', -179, 1), row("A", 2, 'A', -63, -41), row("A", 1, '\0', -63, std::nullopt),
+        row("A", 1, '\0', -179, 1),  row("A", 2, 'A', -63, -41), row("A", 1, '\0', -63, std::nullopt),
     };
     const auto residues = ensemble_residues(rows);
     ASSERT_EQ(residues.size(), 3u);
@@ -76,9 +76,10 @@ TEST(EnsembleResidues, OneRowPerResidueAndConformerFractionsOfTheValidatedModels
     std::string text;
     write_ensemble_header(text);
     write_ensemble_rows(text, "f.pdb", residues);
-    EXPECT_EQ(text.substr(0, text.find('\n')),
-              "file\tchain\tresseq\ticode\taltloc\tresname\tcount\tfavored\tallowed\toutlier\tphi_mean\tphi_spread\t"
-              "psi_mean\tpsi_spread");
+    EXPECT_EQ(
+        text.substr(0, text.find('\n')),
+        "file\tchain\tresseq\ticode\taltloc\tresname\tcount\tfavored\tallowed\toutlier\tphi_mean\tphi_spread\t"
+        "psi_mean\tpsi_spread");
     EXPECT_NE(text.find("f.pdb\tA\t2\t\tB\tALA\t1\t0.0000\t0.0000\t1.0000\t-179.000\t0.000\t1.000\t0.000\n"),
               std::string::npos)
         << text;

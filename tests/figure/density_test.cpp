@@ -14,10 +14,10 @@ TEST(Density, TwoDegreeBinsFromMinus180WithPlus180InTheLast)
 {
     Density d;
     EXPECT_TRUE(d.empty());
-    d.add(-180, -180);   // bin (0, 0)
-    d.add(-178.5, -180); // still (0, 0)
-    d.add(180, 180);     // the last bin, not past it
-    d.add(-177.9, 0.5);  // phi bin 1, psi bin 90
+    d.add(-180, -180);       // bin (0, 0)
+    d.add(-178.5, -180);     // still (0, 0)
+    d.add(180, 180);         // the last bin, not past it
+    d.add(-177.9, 0.5);      // phi bin 1, psi bin 90
     d.add(std::nan(""), 0);  // not drawn, never out of range
     ASSERT_EQ(d.counts.size(), static_cast<std::size_t>(density_bins * density_bins));
     EXPECT_EQ(d.counts[0], 2);
