@@ -63,8 +63,8 @@ Selection selection(std::optional<int> model, const std::vector<std::string>& ch
     Selection s;
     s.model = model;
     s.chains = chains;
-    s.first = first;
-    s.last = last;
+    if (first) s.first = ResidueBound{*first};
+    if (last) s.last = ResidueBound{*last};
     return s;
 }
 

@@ -1,9 +1,11 @@
 #include "figure/rama_figure.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "validation/evaluation.hpp"
 #include "validation/rama_validation.hpp"
+#include "validation/tally.hpp"
 #include "validation/top8000.hpp"
 
 namespace phipsi {
@@ -52,15 +54,12 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
     }
     const bool several_models =
         std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
         if (!row.first_conformer) continue;
         const std::optional<RamaValidation> v = validate_rama(row);
         if (!v) continue;
-        switch (v->evaluation) {
-        case Evaluation::Favored: ++fig.summary.favored; break;
-        case Evaluation::Allowed: ++fig.summary.allowed; break;
-        case Evaluation::Outlier: ++fig.summary.outliers; break;
-        }
+        counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
         figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
         const bool outlier = v->evaluation == Evaluation::Outlier;
@@ -72,6 +71,8 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
                 {*row.phi, *row.psi, evaluation(v->evaluation), outlier ? residue_id(row, several_models) : ""});
         }
     }
+    const Tally t = tally(counted);
+    fig.summary = {t.favored, t.allowed, t.outliers};
     return fig;
 }
 

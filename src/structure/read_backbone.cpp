@@ -8,11 +8,14 @@
 
 namespace phipsi {
 
-BackboneFile read_backbone(const std::string& path, const Selection& selection)
+namespace {
+
+template <class Reading>
+BackboneFile rows_of(const Reading& read, const Selection& selection)
 {
     BackboneFile out;
     try {
-        const gemmi::Structure st = read_structure_file(path);
+        const gemmi::Structure& st = read();
         out.rows = backbone_rows(st, selection);
         if (out.rows.empty())
             out.note = has_backbone(st) ? "no residue matches the selection"
@@ -26,6 +29,19 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection)
         if (out.error.empty()) out.error = "unreadable";
     }
     return out;
+}
+
+}  // namespace
+
+BackboneFile read_backbone(const std::string& path, const Selection& selection)
+{
+    gemmi::Structure st;
+    return rows_of([&]() -> const gemmi::Structure& { return st = read_structure_file(path); }, selection);
+}
+
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection)
+{
+    return rows_of([&]() -> const gemmi::Structure& { return structure; }, selection);
 }
 
 }  // namespace phipsi

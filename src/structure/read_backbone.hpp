@@ -7,6 +7,10 @@
 #include "structure/backbone_row.hpp"
 #include "structure/selection.hpp"
 
+namespace gemmi {
+struct Structure;
+}
+
 namespace phipsi {
 
 struct BackboneFile {
@@ -16,5 +20,9 @@ struct BackboneFile {
 };
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection);
+
+// The rows of a structure already read, for a caller that needs the
+// structure itself too; a file is read once.
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection);
 
 }  // namespace phipsi
