@@ -19,6 +19,7 @@
 #include "cli/output_guard.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
+#include "ensemble/ensemble.hpp"
 #include "cli/report_run.hpp"
 #include "formats/color_mode.hpp"
 #include "text/program_line.hpp"
@@ -88,9 +89,10 @@ int run_files(const Options& o)
         return false;
     };
 
-    if (run.format.table && !o.no_header) {
+    if ((run.format.table || o.format == Format::ensemble) && !o.no_header) {
         std::string header;
-        run.table.header(header);
+        if (o.format == Format::ensemble) write_ensemble_header(header);
+        else run.table.header(header);
         if (!header.empty() && !emit(header)) return status;
     }
 

@@ -50,14 +50,15 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
 }
 
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z)
+                         const std::optional<PlotRamaZ>& rama_z, bool density)
 {
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
     std::string title = input == "-" ? "standard input" : input_name(input);
     if (rama_z) title += "  " + rama_z_summary_line(*rama_z);
-    const std::string svg = figure::render_svg(rama_figure(
-        title, rows, o.figure_class, o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip));
+    const ModifiedResidues modified = o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+    const std::string svg = figure::render_svg(density ? rama_density_figure(title, rows, o.figure_class, modified)
+                                                       : rama_figure(title, rows, o.figure_class, modified));
     // A survey's figures are many small files, and a flush to disk each
     // would cost more than drawing them: only the one --svg figure is
     // flushed. Either way a figure appears only whole.

@@ -25,8 +25,10 @@ std::string figure_problem(const Options& o);
 // The whole-model Rama-Z of the first model the rows show; none without rows.
 std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows);
 
-// `rama_z`, when given, goes into the figure's title.
+// `rama_z`, when given, goes into the figure's title. `density`: the figure
+// of an ensemble (how often each region is visited) instead of a dot per
+// residue.
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z = std::nullopt);
+                         const std::optional<PlotRamaZ>& rama_z = std::nullopt, bool density = false);
 
 }  // namespace phipsi::cli

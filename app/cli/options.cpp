@@ -196,7 +196,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
+    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl, report or ensemble (one row per "
+                   "residue over all models) (default plot)")
         ->type_name("FORMAT")
         ->transform(named(std::move(format_names), "a format"));
     app.add_option_function<std::string>(

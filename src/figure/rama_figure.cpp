@@ -40,10 +40,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
     return id;
 }
 
-}  // namespace
-
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
-                           ModifiedResidues modified)
+figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                         ModifiedResidues modified, bool density)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -63,13 +61,33 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         if (!v) continue;
         counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
-        const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
-        fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
-                                             v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
+        figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
+        const bool outlier = v->evaluation == Evaluation::Outlier;
+        if (density) {
+            panel.density.add(*row.phi, *row.psi);
+            if (outlier) panel.markers.push_back({*row.phi, *row.psi, figure::Evaluation::Outlier, ""});
+        } else {
+            panel.markers.push_back(
+                {*row.phi, *row.psi, evaluation(v->evaluation), outlier ? residue_id(row, several_models) : ""});
+        }
     }
     const Tally t = tally(counted);
     fig.summary = {t.favored, t.allowed, t.outliers};
     return fig;
+}
+
+}  // namespace
+
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                           ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, false);
+}
+
+figure::Figure rama_density_figure(std::string title, std::span<const BackboneRow> rows,
+                                   std::optional<RamaClass> only, ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, true);
 }
 
 }  // namespace phipsi

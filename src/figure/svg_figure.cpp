@@ -135,14 +135,21 @@ std::string markers(const Panel& panel, const PlotArea& area)
     return s;
 }
 
-std::string panel_svg(const Panel& panel, int index, double left, double top)
+std::string panel_svg(const Panel& panel, int index, double left, double top, long density_max)
 {
     const PlotArea area{left + panel_left, top + panel_head, plot_size / 360, -180, 180};
     const std::string clip = "plot" + std::to_string(index + 1);
     std::string s = "<g>\n<clipPath id=\"" + clip + "\"><rect" + attr("x", area.x(-180)) + attr("y", area.y(180)) +
                     attr("width", area.size()) + attr("height", area.size()) + "/></clipPath>\n";
-    s += region(panel, panel.allowed, area, allowed_fill, allowed_line, clip);
-    s += region(panel, panel.favored, area, favored_fill, favored_line, clip);
+    if (density_max == 0) {
+        s += region(panel, panel.allowed, area, allowed_fill, allowed_line, clip);
+        s += region(panel, panel.favored, area, favored_fill, favored_line, clip);
+    } else {
+        // The visits fill the plot; the regions stay readable as lines over them.
+        s += density_cells(panel.density, area, density_max);
+        s += region(panel, panel.allowed, area, "none", allowed_line, clip);
+        s += region(panel, panel.favored, area, "none", favored_line, clip);
+    }
     s += axes(area);
     s += "<text" + attr("x", area.x(0)) + attr("y", top + panel_head - 9) +
          " text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">" + xml_escape(panel.name) + "</text>\n";
@@ -150,7 +157,7 @@ std::string panel_svg(const Panel& panel, int index, double left, double top)
     return s + "</g>\n";
 }
 
-std::string legend(double left, double y)
+std::string legend(double left, double y, long density_max)
 {
     std::string s = "<g font-size=\"11\">\n";
     double x = left;
@@ -160,9 +167,16 @@ std::string legend(double left, double y)
         s += text(x + 19, y, "", name);
         x += 19 + 7.0 * static_cast<double>(name.size()) + 14;
     };
-    swatch(favored_fill, favored_line, "Favored region");
-    swatch(allowed_fill, allowed_line, "Allowed region");
+    const bool density = density_max > 0;
+    swatch(density ? "none" : favored_fill, favored_line, "Favored region");
+    swatch(density ? "none" : allowed_fill, allowed_line, "Allowed region");
+    if (density) {
+        double width = 0;
+        s += density_scale(x, y, density_max, width);
+        x += width;
+    }
     for (const MarkerStyle& style : marker_styles) {
+        if (density && style.evaluation != Evaluation::Outlier) continue;
         s += "<circle" + attr("cx", x + 4) + attr("cy", y - 4) + " r=\"" + std::string(style.radius) + "\" fill=\"" +
              std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
         s += text(x + 11, y, "", style.name);
@@ -190,11 +204,14 @@ std::string render_svg(const Figure& figure)
          xml_escape(figure.title) + "</text>\n";
     s += "<text" + attr("x", width / 2) + " y=\"50.0\" text-anchor=\"middle\" font-size=\"13\">" +
          xml_escape(summary_line(figure.summary)) + "</text>\n";
+    // One scale for the whole figure, so that equal colours mean equal visits.
+    long density_max = 0;
+    for (const Panel& panel : figure.panels) density_max = std::max(density_max, panel.density.max());
     for (int k = 0; k < count; ++k)
         s += panel_svg(figure.panels[static_cast<std::size_t>(k)], k, page_pad + (k % panels_per_row) * panel_width,
-                       title_height + (k / panels_per_row) * panel_height);
+                       title_height + (k / panels_per_row) * panel_height, density_max);
     const double foot = title_height + rows * panel_height;
-    s += legend(page_pad + panel_left, foot + 14);
+    s += legend(page_pad + panel_left, foot + 14, density_max);
     if (!figure.credit.empty())
         s += "<text" + attr("x", page_pad + panel_left) + attr("y", foot + 34) + " font-size=\"10\" fill=\"#555\">" +
              xml_escape(figure.credit) + "</text>\n";
