@@ -28,8 +28,8 @@ namespace {
 
 using namespace phipsi;
 
-const std::array<const char*, 12> names{"GLY", "PRO", "ILE", "VAL", "ALA", "MSE",
-                                        "DPR", "gly", "PRO ", "", "HIE", "CYX"};
+const std::array<const char*, 12> names{"GLY", "PRO", "ILE",  "VAL", "ALA", "MSE",
+                                        "DPR", "gly", "PRO ", "",    "HIE", "CYX"};
 
 // The class by the rules, written out again from their statement.
 RamaClass expected(const BackboneRow& r)
@@ -75,8 +75,9 @@ void check(const BackboneRow& row, TablePrecision precision)
         double slack = 1e-12 * std::max(1.0, hi);
         if (!(v->value >= lo - slack && v->value <= hi + slack) || v->value < 0) std::abort();
         RamaThresholds t = rama_thresholds(c);
-        Evaluation e = v->value >= t.favored ? Evaluation::Favored
-                       : v->value >= t.allowed ? Evaluation::Allowed : Evaluation::Outlier;
+        Evaluation e = v->value >= t.favored   ? Evaluation::Favored
+                       : v->value >= t.allowed ? Evaluation::Allowed
+                                               : Evaluation::Outlier;
         if (v->evaluation != e) std::abort();
         if (evaluation_name(e).empty() || rama_class_name(c).empty()) std::abort();
         if (rama_class_named(rama_class_name(c)) != c) std::abort();
@@ -103,7 +104,9 @@ void check_finder(const uint8_t* data, std::size_t size)
         const uint8_t flags = data[i];
         if ((flags & 1) && !chains.back().empty()) chains.emplace_back();
         if (flags & 2) ++number;
-        for (int k = 0; k < 3; ++k) at[static_cast<std::size_t>(k)] += static_cast<int8_t>(data[i + 1 + static_cast<std::size_t>(k)]) / 10.0;
+        for (int k = 0; k < 3; ++k)
+            at[static_cast<std::size_t>(k)] +=
+                static_cast<int8_t>(data[i + 1 + static_cast<std::size_t>(k)]) / 10.0;
         CaResidue r;
         r.number = number++;
         if (!(flags & 4)) r.ca = at;

@@ -12,11 +12,11 @@
 #include "formats/table_writer.hpp"
 #include "formats/terminal_plot.hpp"
 #include "formats/validation_columns.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 #include "structure/parent_code.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
 #include "structure/structure_file.hpp"
-#include "ramalyze/ramalyze_selection.hpp"
 
 #include "support/json.hpp"
 
@@ -59,7 +59,8 @@ struct MemoryFile {
     std::string path;
     explicit MemoryFile(std::string_view bytes) : fd(memfd_create("structure", 0))
     {
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
         path = "/proc/self/fd/" + std::to_string(fd);
     }
     ~MemoryFile() { close(fd); }
@@ -78,9 +79,10 @@ void check_rows(const BackboneFile& f, const Selection& sel)
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         const BackboneRow& r = f.rows[i];
         if (!angle(r.phi) || !angle(r.psi) || !angle(r.omega)) std::abort();
-        if (r.omega && !r.phi) std::abort();   // both need the peptide bond before
+        if (r.omega && !r.phi) std::abort();           // both need the peptide bond before
         if (r.before_proline && !r.psi) std::abort();  // needs the one after
-        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum, r.icode)) std::abort();
+        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum, r.icode))
+            std::abort();
         if (r.code != parent_code(r.resname)) std::abort();
         // A residue's rows follow in letter order; counts take the blank or A
         // one. (A chain ID may come back later in a file, so a row with the
@@ -112,7 +114,8 @@ void check_written(const std::vector<BackboneRow>& rows, bool all_classes)
             std::abort();
         j.pop_back();
         auto v = test::parsejson(j);
-        if (!v || v->kind != test::Json::Object || static_cast<long>(v->keys.size()) != tabs + 1) std::abort();
+        if (!v || v->kind != test::Json::Object || static_cast<long>(v->keys.size()) != tabs + 1)
+            std::abort();
     }
     PlotOptions options;
     if (all_classes) options.rama_class = std::nullopt;
@@ -126,8 +129,8 @@ void check_ramalyze(const std::string& path, const Selection& sel)
 {
     try {
         RamalyzeSelection r = ramalyze_file(path, sel);
-        if (r.favored < 0 || r.allowed < 0 || r.outliers < 0 || r.favored + r.allowed + r.outliers != r.total ||
-            r.total > static_cast<int>(r.residues.size()))
+        if (r.favored < 0 || r.allowed < 0 || r.outliers < 0 ||
+            r.favored + r.allowed + r.outliers != r.total || r.total > static_cast<int>(r.residues.size()))
             std::abort();
         std::string text;
         write_ramalyze(r, text);

@@ -17,9 +17,9 @@
 #include "ensemble/ensemble.hpp"
 #include "figure/rama_figure.hpp"
 #include "figure/svg_figure.hpp"
+#include "formats/table_columns.hpp"
 #include "formats/validation_columns.hpp"
 #include "structure/backbone_walk.hpp"
-#include "formats/table_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "table.hpp"
 #include "validation/evaluation.hpp"
@@ -373,8 +373,7 @@ private:
                 const auto c_prev = at(prev.c);
                 if (c_prev && gemmi_peptide_link(*c_prev, n)) {
                     row.phi = dihedral(*c_prev, n, ca, c);
-                    if (const auto ca_prev = at(prev.ca))
-                        row.omega = dihedral(*ca_prev, *c_prev, n, ca);
+                    if (const auto ca_prev = at(prev.ca)) row.omega = dihedral(*ca_prev, *c_prev, n, ca);
                 }
             }
             if (i + 1 < residues_.size() && residues_[i + 1].follows) {

@@ -19,8 +19,8 @@
 #include "cli/output_guard.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
-#include "ensemble/ensemble.hpp"
 #include "cli/report_run.hpp"
+#include "ensemble/ensemble.hpp"
 #include "formats/color_mode.hpp"
 #include "text/program_line.hpp"
 #include "validation/top8000.hpp"
@@ -91,8 +91,10 @@ int run_files(const Options& o)
 
     if ((run.format.table || o.format == Format::ensemble) && !o.no_header) {
         std::string header;
-        if (o.format == Format::ensemble) write_ensemble_header(header);
-        else run.table.header(header);
+        if (o.format == Format::ensemble)
+            write_ensemble_header(header);
+        else
+            run.table.header(header);
         if (!header.empty() && !emit(header)) return status;
     }
 

@@ -36,7 +36,8 @@ std::string figure_problem(const Options& o)
     std::map<std::string, std::string> first;
     for (const std::string& input : o.files) {
         const auto [at, fresh] = first.emplace(figure_path(o, input), input);
-        if (!fresh) return "--svg-dir: " + at->second + " and " + input + " would both be drawn in " + at->first;
+        if (!fresh)
+            return "--svg-dir: " + at->second + " and " + input + " would both be drawn in " + at->first;
     }
     return {};
 }
@@ -56,9 +57,11 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     if (path.empty()) return {};
     std::string title = input == "-" ? "standard input" : input_name(input);
     if (rama_z) title += "  " + rama_z_summary_line(*rama_z);
-    const ModifiedResidues modified = o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
-    const std::string svg = figure::render_svg(density ? rama_density_figure(title, rows, o.figure_class, modified)
-                                                       : rama_figure(title, rows, o.figure_class, modified));
+    const ModifiedResidues modified =
+        o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+    const std::string svg =
+        figure::render_svg(density ? rama_density_figure(title, rows, o.figure_class, modified)
+                                   : rama_figure(title, rows, o.figure_class, modified));
     // A survey's figures are many small files, and a flush to disk each
     // would cost more than drawing them: only the one --svg figure is
     // flushed. Either way a figure appears only whole.

@@ -17,7 +17,8 @@ namespace phipsi::cli {
 FileRun file_run(const Options& o, bool color)
 {
     const FormatEntry& format = format_entry(o.format);
-    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()), PlotOptions{}};
+    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
+                PlotOptions{}};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;

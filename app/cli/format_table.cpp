@@ -8,14 +8,14 @@
 
 #include "cli/figure_output.hpp"
 #include "cli/file_run.hpp"
+#include "ensemble/ensemble.hpp"
 #include "formats/rama_z_columns.hpp"
 #include "formats/rama_z_text.hpp"
 #include "formats/ramalyze_text.hpp"
-#include "formats/terminal_plot.hpp"
-#include "ensemble/ensemble.hpp"
 #include "formats/table_columns.hpp"
-#include "structure/structure_file.hpp"
+#include "formats/terminal_plot.hpp"
 #include "ramalyze/ramalyze_selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace phipsi::cli {
 
@@ -69,7 +69,8 @@ void write_rama_z_text(const FileRun& run, const FileContents& file, std::string
         for (std::size_t m = 0; m < st.models.size(); ++m)
             if (std::atoi(st.models[m].name.c_str()) == *run.options.selection.model) model = m;
     const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
-    write_rama_z(model_rama_z(st, model, pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt), out);
+    write_rama_z(model_rama_z(st, model, pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt),
+                 out);
 }
 
 constexpr std::array<FormatEntry, 8> formats = {{

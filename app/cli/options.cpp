@@ -1,9 +1,9 @@
 #include "cli/options.hpp"
 
 #include <charconv>
+#include <ostream>
 #include <utility>
 #include <vector>
-#include <ostream>
 
 #include <CLI/CLI.hpp>
 
@@ -130,16 +130,19 @@ CLI::Validator named(std::vector<std::pair<std::string, Value>> names, std::stri
 CLI::Validator one_character()
 {
     return CLI::Validator(
-        [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
+        [](const std::string& v) {
+            return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'";
+        },
         "");
 }
 
 // The options of --format report become the answers the dialogue would have
 // been given, through the dialogue's own rules.
-std::string report_choices(const CLI::App& app, const Options& o, const std::string& title, const std::string& symbol,
-                           const std::string& glycine_symbol, long long columns, long long rows, ReportChoices& c)
+std::string report_choices(const CLI::App& app, const Options& o, const std::string& title,
+                           const std::string& symbol, const std::string& glycine_symbol, long long columns,
+                           long long rows, ReportChoices& c)
 {
-    const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
+    const char* report_only[] = {"--chain-number", "--title",          "--table",   "--symbol",
                                  "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
     if (o.format != Format::report) {
         for (const char* name : report_only) {
@@ -168,7 +171,8 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
         c.plot.mode = SymbolMode::single_symbol;
         c.plot.symbol = symbol_answer(symbol[0], c.plot.symbol);
     }
-    if (!glycine_symbol.empty()) c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
+    if (!glycine_symbol.empty())
+        c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
     c.plot.columns = plot_columns(columns);
     c.plot.rows = plot_rows(rows, c.plot.columns);
     return {};
@@ -186,17 +190,20 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     std::string title, symbol, glycine_symbol;
     long long columns = 0, rows = 0;
 
-    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
-                 "reference distributions (Favored, Allowed, OUTLIER).",
-                 "phipsiplot"};
+    CLI::App app{
+        "Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
+        "reference distributions (Favored, Allowed, OUTLIER).",
+        "phipsiplot"};
     app.footer(examples);
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.set_version_flag("--version", std::string(version_text));
-    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")->type_name("");
+    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")
+        ->type_name("");
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl, report or ensemble (one row per "
+    app.add_option("--format", o.format,
+                   "Output format: plot, ramalyze, tsv, csv, jsonl, report or ensemble (one row per "
                    "residue over all models) (default plot)")
         ->type_name("FORMAT")
         ->transform(named(std::move(format_names), "a format"));
@@ -212,23 +219,25 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("NAME")
         ->check([](const std::string& name) {
             return name == "all" || rama_class_named(name) ? std::string()
-                                                           : "not a class: " + name + " (General, Glycine, trans-Pro, "
-                                                                                      "cis-Pro, pre-Pro, Ile/Val, all)";
+                                                           : "not a class: " + name +
+                                                                 " (General, Glycine, trans-Pro, "
+                                                                 "cis-Pro, pre-Pro, Ile/Val, all)";
         });
     app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
         ->type_name("WHEN")
-        ->transform(named<ColorMode>({{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
-                                     "a colour mode"));
+        ->transform(named<ColorMode>(
+            {{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
+            "a colour mode"));
     // Models are numbered from 1 in both file formats.
-    auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
-                          ->type_name("N")
-                          ->check(CLI::Validator(
-                              [](const std::string& v) {
-                                  int n = 0;
-                                  return !parse_int(v, n) || n >= 1 ? std::string()
-                                                                    : "model numbers start at 1, got " + v;
-                              },
-                              ""));
+    auto* model_opt =
+        app.add_option("--model", model, "Only model N (its number in the file)")
+            ->type_name("N")
+            ->check(CLI::Validator(
+                [](const std::string& v) {
+                    int n = 0;
+                    return !parse_int(v, n) || n >= 1 ? std::string() : "model numbers start at 1, got " + v;
+                },
+                ""));
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
         ->type_name("IDS")
         ->delimiter(',')
@@ -240,12 +249,14 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->check(CLI::Range(1u, 1024u).description(""));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
-    app.add_flag("--evaluate-modified", o.evaluate_modified,
-                 "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
-                 "the 20 standard amino acids and MSE are, as MolProbity counts");
+    app.add_flag(
+        "--evaluate-modified", o.evaluate_modified,
+        "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
+        "the 20 standard amino acids and MSE are, as MolProbity counts");
 
     const std::string report = "Report (--format report)";
-    app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
+    app.add_option("--chain-number", o.report.chain,
+                   "Chain number named in the report's summary (default 0: all)")
         ->type_name("N")
         ->group(report);
     app.add_option("--title", title, "Title line of the plot (80 characters at most are kept)")
@@ -259,7 +270,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")->group(report);
     // What it needs is checked after parsing: CLI11 lists the needed options
     // in the help in the order of their addresses, which changes from run to run.
-    app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
+    app.add_option("--glycine-symbol", glycine_symbol,
+                   "Draw glycines as C (with --symbol and --keep-glycine)")
         ->type_name("C")
         ->check(one_character())
         ->group(report);
@@ -272,13 +284,15 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->group(report);
 
     const std::string figures = "Figures";
-    auto* svg = app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
-                    ->type_name("FILE")
-                    ->group(figures);
+    auto* svg =
+        app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+            ->type_name("FILE")
+            ->group(figures);
     // Checked after parsing: CLI11 would name the other option in the help.
-    auto* svg_dir = app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
-                        ->type_name("DIR")
-                        ->group(figures);
+    auto* svg_dir =
+        app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+            ->type_name("DIR")
+            ->group(figures);
 
     auto usage_error = [&](const std::string& message) {
         err << program_line(message) << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
@@ -304,7 +318,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
             return usage_error("--range: " + problem);
     if (app.count("--glycine-symbol") > 0)
         for (const char* needed : {"--symbol", "--keep-glycine"})
-            if (app.count(needed) == 0) return usage_error(std::string("--glycine-symbol requires ") + needed);
+            if (app.count(needed) == 0)
+                return usage_error(std::string("--glycine-symbol requires ") + needed);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
     if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
         return usage_error("--svg draws one input; --svg-dir draws several");
@@ -313,7 +328,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         return usage_error(problem);
     if (o.format == Format::plot && app.count("--columns") > 0) {
         if (columns < plot_columns_minimum || columns > 1000)
-            return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
+            return usage_error("--columns: the plot needs 27 to 1000 columns, got " +
+                               std::to_string(columns));
         o.columns = static_cast<int>(columns);
     }
     return {std::move(o), 0};

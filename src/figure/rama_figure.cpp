@@ -17,7 +17,8 @@ figure::PeriodicGrid periodic(RamaGrid grid)
     figure::PeriodicGrid g{rama_bins, rama_bin_centre(0), 2.0, std::vector<double>(grid.size())};
     for (int i = 0; i < rama_bins; ++i)
         for (int j = 0; j < rama_bins; ++j)
-            g.values[static_cast<std::size_t>(j * rama_bins + i)] = grid[static_cast<std::size_t>(i * rama_bins + j)];
+            g.values[static_cast<std::size_t>(j * rama_bins + i)] =
+                grid[static_cast<std::size_t>(i * rama_bins + j)];
     return g;
 }
 
@@ -50,10 +51,11 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
     for (RamaClass c : rama_classes) {
         if (only && *only != c) continue;
         const RamaThresholds t = rama_thresholds(c);
-        fig.panels.push_back({std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
+        fig.panels.push_back(
+            {std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
     }
-    const bool several_models =
-        std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    const bool several_models = std::any_of(
+        rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
         if (!row.counted_conformer) continue;
@@ -67,8 +69,8 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
             panel.density.add(*row.phi, *row.psi);
             if (outlier) panel.markers.push_back({*row.phi, *row.psi, figure::Evaluation::Outlier, ""});
         } else {
-            panel.markers.push_back(
-                {*row.phi, *row.psi, evaluation(v->evaluation), outlier ? residue_id(row, several_models) : ""});
+            panel.markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
+                                     outlier ? residue_id(row, several_models) : ""});
         }
     }
     const Tally t = tally(counted);
@@ -78,8 +80,8 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
 
 }  // namespace
 
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
-                           ModifiedResidues modified)
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
+                           std::optional<RamaClass> only, ModifiedResidues modified)
 {
     return figure_of(std::move(title), rows, only, modified, false);
 }

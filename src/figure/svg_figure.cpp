@@ -42,7 +42,10 @@ constexpr std::array<MarkerStyle, 3> marker_styles{{
 
 std::string num(double v) { return tenths(to_tenths(v)); }
 
-std::string attr(std::string_view name, double v) { return std::string(" ") + std::string(name) + "=\"" + num(v) + '"'; }
+std::string attr(std::string_view name, double v)
+{
+    return std::string(" ") + std::string(name) + "=\"" + num(v) + '"';
+}
 
 std::string text(double x, double y, std::string_view anchor, std::string_view content)
 {
@@ -51,17 +54,20 @@ std::string text(double x, double y, std::string_view anchor, std::string_view c
     return s + '>' + xml_escape(content) + "</text>\n";
 }
 
-std::string percent(long part, long whole) { return fixed(100.0 * static_cast<double>(part) / static_cast<double>(whole), 2); }
+std::string percent(long part, long whole)
+{
+    return fixed(100.0 * static_cast<double>(part) / static_cast<double>(whole), 2);
+}
 
 std::string summary_line(const Summary& s)
 {
     const long total = s.favored + s.allowed + s.outliers;
     if (total == 0) return "no residue with both phi and psi";
     const std::string dot = " \u00B7 ";
-    return "Favored " + percent(s.favored, total) + "% (" + std::to_string(s.favored) + ")" + dot + "Allowed " +
-           percent(s.allowed, total) + "% (" + std::to_string(s.allowed) + ")" + dot + "Outliers " +
-           percent(s.outliers, total) + "% (" + std::to_string(s.outliers) + ")" + dot + std::to_string(total) +
-           (total == 1 ? " residue" : " residues");
+    return "Favored " + percent(s.favored, total) + "% (" + std::to_string(s.favored) + ")" + dot +
+           "Allowed " + percent(s.allowed, total) + "% (" + std::to_string(s.allowed) + ")" + dot +
+           "Outliers " + percent(s.outliers, total) + "% (" + std::to_string(s.outliers) + ")" + dot +
+           std::to_string(total) + (total == 1 ? " residue" : " residues");
 }
 
 std::string region(const Panel& panel, double threshold, const PlotArea& area, std::string_view fill,
@@ -70,8 +76,8 @@ std::string region(const Panel& panel, double threshold, const PlotArea& area, s
     const std::string d = contour_path(trace_contours(panel.grid, threshold), area);
     if (d.empty()) return {};
     return "<path fill=\"" + std::string(fill) + "\" stroke=\"" + std::string(line) +
-           "\" stroke-width=\"0.8\" fill-rule=\"evenodd\" clip-path=\"url(#" + std::string(clip) + ")\" d=\"" + d +
-           "\"/>\n";
+           "\" stroke-width=\"0.8\" fill-rule=\"evenodd\" clip-path=\"url(#" + std::string(clip) +
+           ")\" d=\"" + d + "\"/>\n";
 }
 
 std::string axes(const PlotArea& area)
@@ -106,7 +112,8 @@ std::string marker_group(const Panel& panel, const PlotArea& area, const MarkerS
             group += "<circle" + attr("cx", area.x(m.phi)) + attr("cy", area.y(m.psi)) + " r=\"" +
                      std::string(style.radius) + "\"/>\n";
     if (group.empty()) return {};
-    return "<g fill=\"" + std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\">\n" + group + "</g>\n";
+    return "<g fill=\"" + std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\">\n" + group +
+           "</g>\n";
 }
 
 std::string outlier_labels(const Panel& panel, const PlotArea& area)
@@ -139,8 +146,9 @@ std::string panel_svg(const Panel& panel, int index, double left, double top, lo
 {
     const PlotArea area{left + panel_left, top + panel_head, plot_size / 360, -180, 180};
     const std::string clip = "plot" + std::to_string(index + 1);
-    std::string s = "<g>\n<clipPath id=\"" + clip + "\"><rect" + attr("x", area.x(-180)) + attr("y", area.y(180)) +
-                    attr("width", area.size()) + attr("height", area.size()) + "/></clipPath>\n";
+    std::string s = "<g>\n<clipPath id=\"" + clip + "\"><rect" + attr("x", area.x(-180)) +
+                    attr("y", area.y(180)) + attr("width", area.size()) + attr("height", area.size()) +
+                    "/></clipPath>\n";
     if (density_max == 0) {
         s += region(panel, panel.allowed, area, allowed_fill, allowed_line, clip);
         s += region(panel, panel.favored, area, favored_fill, favored_line, clip);
@@ -152,7 +160,8 @@ std::string panel_svg(const Panel& panel, int index, double left, double top, lo
     }
     s += axes(area);
     s += "<text" + attr("x", area.x(0)) + attr("y", top + panel_head - 9) +
-         " text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">" + xml_escape(panel.name) + "</text>\n";
+         " text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">" + xml_escape(panel.name) +
+         "</text>\n";
     s += markers(panel, area);
     return s + "</g>\n";
 }
@@ -162,8 +171,8 @@ std::string legend(double left, double y, long density_max)
     std::string s = "<g font-size=\"11\">\n";
     double x = left;
     const auto swatch = [&](std::string_view fill, std::string_view line, std::string_view name) {
-        s += "<rect" + attr("x", x) + attr("y", y - 9) + " width=\"14\" height=\"10\" fill=\"" + std::string(fill) +
-             "\" stroke=\"" + std::string(line) + "\" stroke-width=\"0.8\"/>\n";
+        s += "<rect" + attr("x", x) + attr("y", y - 9) + " width=\"14\" height=\"10\" fill=\"" +
+             std::string(fill) + "\" stroke=\"" + std::string(line) + "\" stroke-width=\"0.8\"/>\n";
         s += text(x + 19, y, "", name);
         x += 19 + 7.0 * static_cast<double>(name.size()) + 14;
     };
@@ -177,8 +186,8 @@ std::string legend(double left, double y, long density_max)
     }
     for (const MarkerStyle& style : marker_styles) {
         if (density && style.evaluation != Evaluation::Outlier) continue;
-        s += "<circle" + attr("cx", x + 4) + attr("cy", y - 4) + " r=\"" + std::string(style.radius) + "\" fill=\"" +
-             std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
+        s += "<circle" + attr("cx", x + 4) + attr("cy", y - 4) + " r=\"" + std::string(style.radius) +
+             "\" fill=\"" + std::string(style.fill) + "\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
         s += text(x + 11, y, "", style.name);
         x += 11 + 7.0 * static_cast<double>(style.name.size()) + 14;
     }
@@ -196,11 +205,13 @@ std::string render_svg(const Figure& figure)
     const double height = title_height + rows * panel_height + foot_height;
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + attr("width", width) + attr("height", height) +
-         " viewBox=\"0 0 " + num(width) + ' ' + num(height) + "\" font-family=\"" + std::string(font) + "\">\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" + attr("width", width) +
+         attr("height", height) + " viewBox=\"0 0 " + num(width) + ' ' + num(height) + "\" font-family=\"" +
+         std::string(font) + "\">\n";
     s += "<title>Ramachandran plot of " + xml_escape(figure.title) + "</title>\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    s += "<text" + attr("x", width / 2) + " y=\"28.0\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" +
+    s += "<text" + attr("x", width / 2) +
+         " y=\"28.0\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" +
          xml_escape(figure.title) + "</text>\n";
     s += "<text" + attr("x", width / 2) + " y=\"50.0\" text-anchor=\"middle\" font-size=\"13\">" +
          xml_escape(summary_line(figure.summary)) + "</text>\n";
@@ -208,13 +219,14 @@ std::string render_svg(const Figure& figure)
     long density_max = 0;
     for (const Panel& panel : figure.panels) density_max = std::max(density_max, panel.density.max());
     for (int k = 0; k < count; ++k)
-        s += panel_svg(figure.panels[static_cast<std::size_t>(k)], k, page_pad + (k % panels_per_row) * panel_width,
+        s += panel_svg(figure.panels[static_cast<std::size_t>(k)], k,
+                       page_pad + (k % panels_per_row) * panel_width,
                        title_height + (k / panels_per_row) * panel_height, density_max);
     const double foot = title_height + rows * panel_height;
     s += legend(page_pad + panel_left, foot + 14, density_max);
     if (!figure.credit.empty())
-        s += "<text" + attr("x", page_pad + panel_left) + attr("y", foot + 34) + " font-size=\"10\" fill=\"#555\">" +
-             xml_escape(figure.credit) + "</text>\n";
+        s += "<text" + attr("x", page_pad + panel_left) + attr("y", foot + 34) +
+             " font-size=\"10\" fill=\"#555\">" + xml_escape(figure.credit) + "</text>\n";
     return s + "</svg>\n";
 }
 

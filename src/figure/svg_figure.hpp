@@ -22,10 +22,10 @@ struct Marker {
 };
 
 struct Panel {
-    std::string name;         // the class, as the panel's heading
-    PeriodicGrid grid;        // the class's reference table
-    double favored = 0;       // a value at least this is favoured
-    double allowed = 0;       // a value at least this (and below favored) is allowed
+    std::string name;    // the class, as the panel's heading
+    PeriodicGrid grid;   // the class's reference table
+    double favored = 0;  // a value at least this is favoured
+    double allowed = 0;  // a value at least this (and below favored) is allowed
     std::vector<Marker> markers;
     // When not empty, drawn under the markers with the regions as outlines
     // only; the markers are then usually the outliers alone.

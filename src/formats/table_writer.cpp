@@ -9,7 +9,10 @@ namespace phipsi {
 
 namespace {
 
-std::string_view one_char(const char& c) { return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1); }
+std::string_view one_char(const char& c)
+{
+    return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1);
+}
 
 }  // namespace
 
@@ -88,8 +91,10 @@ void TableWriter::row(std::string& out, std::string_view file, const BackboneRow
     text(out, row.resname);
     for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega}) {
         open(out, col++);
-        if (*angle) number(out, **angle, 3);
-        else none(out);
+        if (*angle)
+            number(out, **angle, 3);
+        else
+            none(out);
     }
     for (std::size_t i = 0; i + fixed_table_columns().size() < columns_.size(); ++i) {
         open(out, col++);

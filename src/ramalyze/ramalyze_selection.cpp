@@ -173,7 +173,8 @@ public:
     {
     }
 
-    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index)
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index,
+               std::size_t chain_index)
     {
         model_index_ = model_index;
         chain_index_ = chain_index;

@@ -21,7 +21,10 @@ struct PeptideLink {
     {
         return c.dist_sq(n) < max_distance * max_distance;
     }
-    bool operator()(const gemmi::Atom* c, const gemmi::Atom* n) const { return c && n && (*this)(c->pos, n->pos); }
+    bool operator()(const gemmi::Atom* c, const gemmi::Atom* n) const
+    {
+        return c && n && (*this)(c->pos, n->pos);
+    }
 };
 
 // gemmi's have_peptide_bond: 1.5 times the ideal 1.341 A.

@@ -40,11 +40,13 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {
     gemmi::Structure st;
-    return rows_of([&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
-                   selection);
+    return rows_of(
+        [&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
+        selection);
 }
 
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& read_facts)
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,
+                         const PdbFacts& read_facts)
 {
     return rows_of(
         [&](PdbFacts& facts) -> const gemmi::Structure& {

@@ -24,6 +24,7 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection);
 
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& facts = {});
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,
+                         const PdbFacts& facts = {});
 
 }  // namespace phipsi

@@ -51,10 +51,12 @@ TEST(FigureOptions, MisuseIsAUsageErrorAndWritesNothing)
     EXPECT_EQ(missing.err, "phipsiplot: --svg-dir " + tmp / "none" + ": not a folder\n");
     std::filesystem::create_directory(tmp / "sub");
     std::filesystem::copy_file(data + "pept.pdb", tmp / "sub/pept.pdb");
-    const auto clash = shell(exe + " --svg-dir " + q(tmp.path.string()) + " " + one + " " + q(tmp / "sub/pept.pdb"));
+    const auto clash =
+        shell(exe + " --svg-dir " + q(tmp.path.string()) + " " + one + " " + q(tmp / "sub/pept.pdb"));
     EXPECT_EQ(clash.status, 2);
     EXPECT_EQ(clash.out, "");
-    EXPECT_NE(clash.err.find("would both be drawn in " + tmp / "pept.pdb.svg"), std::string::npos) << clash.err;
+    EXPECT_NE(clash.err.find("would both be drawn in " + tmp / "pept.pdb.svg"), std::string::npos)
+        << clash.err;
     EXPECT_FALSE(std::filesystem::exists(tmp / "x.svg"));
     EXPECT_FALSE(std::filesystem::exists(tmp / "pept.pdb.svg"));
 }
@@ -68,7 +70,8 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(drawn.out, plain.out);
     EXPECT_EQ(drawn.err, "");
-    const std::string pept = test::read_file(tmp / "pept.pdb.svg"), hpv = test::read_file(tmp / "1hpv.pdb.svg");
+    const std::string pept = test::read_file(tmp / "pept.pdb.svg"),
+                      hpv = test::read_file(tmp / "1hpv.pdb.svg");
     // The titles carry the whole-model Rama-Z as phenix.rama_z gives it
     // (tests/data/rama_z/): pept.pdb -4.80 (1.32) of 11, 1hpv.pdb -1.44
     // (0.57) of 194.
@@ -77,8 +80,10 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_NE(hpv.find(">1hpv.pdb  Rama-Z: -1.44 (0.57)  good  (194 residues; Sobolev et al. 2020)</text>"),
               std::string::npos);
     // phenix.ramalyze on 1hpv.pdb: 188 Favored, 6 Allowed, 0 Outlier out of 194 residues.
-    EXPECT_NE(hpv.find("Favored 96.91% (188) \u00B7 Allowed 3.09% (6) \u00B7 Outliers 0.00% (0) \u00B7 194 residues"),
-              std::string::npos);
+    EXPECT_NE(
+        hpv.find(
+            "Favored 96.91% (188) \u00B7 Allowed 3.09% (6) \u00B7 Outliers 0.00% (0) \u00B7 194 residues"),
+        std::string::npos);
     EXPECT_EQ(count(hpv, "<clipPath"), 6u);
 
     // One file: the figure as named, the same bytes as through the folder;
@@ -87,8 +92,10 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(test::read_file(tmp / "one.svg"), hpv);
     ASSERT_EQ(shell(exe + " --svg-dir " + q(tmp.path.string()) + " - < " + q(data + "1hpv.pdb")).status, 0);
-    EXPECT_NE(test::read_file(tmp / "stdin.svg").find(">standard input  Rama-Z: -1.44 (0.57)  good"), std::string::npos);
-    ASSERT_EQ(shell(exe + " --class glycine --svg " + q(tmp / "gly.svg") + " " + q(data + "1hpv.pdb")).status, 0);
+    EXPECT_NE(test::read_file(tmp / "stdin.svg").find(">standard input  Rama-Z: -1.44 (0.57)  good"),
+              std::string::npos);
+    ASSERT_EQ(shell(exe + " --class glycine --svg " + q(tmp / "gly.svg") + " " + q(data + "1hpv.pdb")).status,
+              0);
     const std::string gly = test::read_file(tmp / "gly.svg");
     EXPECT_EQ(count(gly, "<clipPath"), 1u);
     EXPECT_NE(gly.find(">Glycine</text>"), std::string::npos);
@@ -98,11 +105,12 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     const auto unwritable = shell(exe + " --svg " + q(tmp / "none/x.svg") + " " + q(data + "pept.pdb"));
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.out, "");
-    EXPECT_NE(unwritable.err.find(tmp / "none/x.svg" + ": No such file or directory"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find(tmp / "none/x.svg" + ": No such file or directory"), std::string::npos)
+        << unwritable.err;
 
     // With --format report too.
-    const auto report = shell(exe + " --format report --svg " + q(tmp / "r.svg") + " -o " + q(tmp / "r.txt") + " " +
-                              q(data + "1hpv.pdb"));
+    const auto report = shell(exe + " --format report --svg " + q(tmp / "r.svg") + " -o " + q(tmp / "r.txt") +
+                              " " + q(data + "1hpv.pdb"));
     EXPECT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(test::read_file(tmp / "r.svg"), hpv);
 }
@@ -127,7 +135,8 @@ TEST(FigureOptions, OneReadingOfAPipeGivesTextAndFigure)
                 out.replace(at + 1, 1, data + "1hpv.pdb"), at += 1;
         EXPECT_EQ(out, test::mask_date(named.out)) << format;
         std::string figure = test::read_file(tmp / "piped.svg");
-        for (auto at = figure.find("standard input"); at != std::string::npos; at = figure.find("standard input"))
+        for (auto at = figure.find("standard input"); at != std::string::npos;
+             at = figure.find("standard input"))
             figure.replace(at, 14, "1hpv.pdb");
         EXPECT_EQ(figure, test::read_file(tmp / "named.svg")) << format;
         EXPECT_GT(count(figure, "<circle"), 100u) << format;

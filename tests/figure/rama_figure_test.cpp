@@ -26,7 +26,10 @@ BackboneRow residue(const char* name, double phi, double psi, int seqnum = 1, st
     return row;
 }
 
-bool filled(const std::vector<figure::Ring>& rings, figure::Point p) { return test::even_odd_inside(rings, p); }
+bool filled(const std::vector<figure::Ring>& rings, figure::Point p)
+{
+    return test::even_odd_inside(rings, p);
+}
 
 TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
 {
@@ -38,7 +41,7 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
         residue("ALA", -63, -43, 5),
     };
     rows.push_back(residue("ALA", 100, -60, 6));  // General, an outlier: about 2e-5 there
-    rows[4].before_proline = true;                  // pre-Pro
+    rows[4].before_proline = true;                // pre-Pro
     BackboneRow second = rows[0];
     second.altloc = 'B';
     second.counted_conformer = false;  // drawn and counted once

@@ -61,19 +61,23 @@ protected:
     {
         tmp = std::make_unique<test::TempDir>();
         svg_path = *tmp / "1LCD.svg";
-        const auto r = shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " + test::quoted(TEST_DATA_DIR "/1LCD.pdb"));
+        const auto r = shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " +
+                             test::quoted(TEST_DATA_DIR "/1LCD.pdb"));
         ASSERT_EQ(r.status, 0) << r.err;
         svg = test::read_file(svg_path);
 
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([\d.]+)" height="([\d.]+)")re")));
+        ASSERT_TRUE(
+            std::regex_search(svg, m, std::regex(R"re(<svg [^>]*width="([\d.]+)" height="([\d.]+)")re")));
         width = static_cast<int>(std::lround(std::stod(m[1])));
         height = static_cast<int>(std::lround(std::stod(m[2])));
-        const std::regex clip(R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="360.0")re");
+        const std::regex clip(
+            R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="360.0")re");
         for (auto it = std::sregex_iterator(svg.begin(), svg.end(), clip); it != std::sregex_iterator(); ++it)
             squares.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
         const std::regex circle(R"re(<circle cx="([-\d.]+)" cy="([-\d.]+)")re");
-        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator();
+             ++it)
             markers.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
     }
     static void TearDownTestSuite() { tmp.reset(); }
@@ -132,10 +136,12 @@ void Figure::check_pixels(const Image& img)
             if (!clear(phi, psi)) continue;
             if (all_around(phi, psi, [](double v) { return v >= 0.02; })) {
                 ++favoured;
-                EXPECT_TRUE(near(at(phi, psi), favoured_fill)) << "favoured " << phi << ", " << psi << ": " << show(at(phi, psi));
+                EXPECT_TRUE(near(at(phi, psi), favoured_fill))
+                    << "favoured " << phi << ", " << psi << ": " << show(at(phi, psi));
             } else if (all_around(phi, psi, [](double v) { return v < 0.0005; })) {
                 ++outside;
-                EXPECT_TRUE(near(at(phi, psi), page)) << "outside " << phi << ", " << psi << ": " << show(at(phi, psi));
+                EXPECT_TRUE(near(at(phi, psi), page))
+                    << "outside " << phi << ", " << psi << ": " << show(at(phi, psi));
             }
         }
     }
@@ -152,11 +158,13 @@ TEST_F(Figure, IsWellFormedXml)
 TEST_F(Figure, ChromiumDrawsOutliersAndRegionsWhereTheEvaluationSays)
 {
     const std::string png = *tmp / "chromium.png";
-    const auto r = shell("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-                         "--disable-background-networking --disable-component-update --disable-sync "
-                         "--hide-scrollbars --user-data-dir=" + test::quoted(*tmp / "profile") +
-                         " --screenshot=" + test::quoted(png) + " --window-size=" + std::to_string(width) + "," +
-                         std::to_string(height) + " " + test::quoted("file://" + svg_path));
+    const auto r =
+        shell("timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+              "--disable-background-networking --disable-component-update --disable-sync "
+              "--hide-scrollbars --user-data-dir=" +
+              test::quoted(*tmp / "profile") + " --screenshot=" + test::quoted(png) +
+              " --window-size=" + std::to_string(width) + "," + std::to_string(height) + " " +
+              test::quoted("file://" + svg_path));
     ASSERT_EQ(r.status, 0) << r.err;
     check_pixels(test::read_png(png));
 }

@@ -40,7 +40,8 @@ struct Square {
 std::vector<Square> squares(const std::string& svg)
 {
     std::vector<Square> out;
-    const std::regex re(R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
+    const std::regex re(
+        R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
         EXPECT_EQ((*it)[3].str(), (*it)[4].str());
         out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
@@ -56,17 +57,25 @@ TEST(SvgFigure, DocumentFrameTitleAndSummary)
     f.panels.push_back(panel("General"));
     f.credit = "Regions: reference data";
     const std::string svg = render_svg(f);
-    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0), 0u);
+    EXPECT_EQ(
+        svg.rfind(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"",
+            0),
+        0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     EXPECT_NE(svg.find(">R&amp;D &lt;1hpv&gt;.pdb</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">Favored 97.00% (97) \u00B7 Allowed 2.00% (2) \u00B7 Outliers 1.00% (1) \u00B7 100 residues</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find(
+            ">Favored 97.00% (97) \u00B7 Allowed 2.00% (2) \u00B7 Outliers 1.00% (1) \u00B7 100 residues</text>"),
+        std::string::npos);
     EXPECT_NE(svg.find(">Regions: reference data</text>"), std::string::npos);
     EXPECT_EQ(svg.find("R&D"), std::string::npos);  // never unescaped
 
     f.summary = {1, 1, 1};
-    EXPECT_NE(render_svg(f).find("Favored 33.33% (1) \u00B7 Allowed 33.33% (1) \u00B7 Outliers 33.33% (1) \u00B7 3 residues"),
-              std::string::npos);
+    EXPECT_NE(
+        render_svg(f).find(
+            "Favored 33.33% (1) \u00B7 Allowed 33.33% (1) \u00B7 Outliers 33.33% (1) \u00B7 3 residues"),
+        std::string::npos);
     f.summary = {};
     EXPECT_NE(render_svg(f).find(">no residue with both phi and psi</text>"), std::string::npos);
 }
@@ -104,7 +113,9 @@ TEST(SvgFigure, RegionsFilledEvenOddClippedToTheirPanelAllowedUnderFavoured)
     f.panels = {panel("General"), panel("Glycine")};
     f.panels[1].grid.values.assign(16, 0);  // nothing allowed in this class
     const std::string svg = render_svg(f);
-    const auto fills = all(svg, R"re(<path fill="(#[0-9a-f]+)" stroke="#[0-9a-f]+" stroke-width="0.8" fill-rule="evenodd" clip-path="url\(#plot1\)")re");
+    const auto fills = all(
+        svg,
+        R"re(<path fill="(#[0-9a-f]+)" stroke="#[0-9a-f]+" stroke-width="0.8" fill-rule="evenodd" clip-path="url\(#plot1\)")re");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_NE(fills[0], fills[1]);
     EXPECT_EQ(svg.find("clip-path=\"url(#plot2)\""), std::string::npos);
@@ -118,7 +129,7 @@ TEST(SvgFigure, RegionsFilledEvenOddClippedToTheirPanelAllowedUnderFavoured)
     const std::regex start(R"re(M([-\d.]+) ([-\d.]+)l)re");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(favoured[1], m, start));
-    EXPECT_NEAR(std::stod(m[1]), sq.x + 135, 0.05);        // the bottom corner first
+    EXPECT_NEAR(std::stod(m[1]), sq.x + 135, 0.05);  // the bottom corner first
     EXPECT_NEAR(std::stod(m[2]), sq.y + 225 + reach, 0.05);
 }
 
