@@ -68,7 +68,11 @@ if(PYTHON)
   if(NOT core OR NOT EXISTS ${package}/__init__.py OR NOT EXISTS ${package}/__init__.pyi)
     message(FATAL_ERROR "Python package not installed in ${package}\n${out}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/${PYDIR} PYTHONDONTWRITEBYTECODE=1
+  set(preload "")
+  if(PYTHON_PRELOAD)
+    set(preload "LD_PRELOAD=${PYTHON_PRELOAD}" ASAN_OPTIONS=detect_leaks=0)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/${PYDIR} PYTHONDONTWRITEBYTECODE=1 ${preload}
                           ${PYTHON} -c
                           "import sys, phipsiplot; assert phipsiplot.__file__.startswith(sys.argv[2]); print(len(phipsiplot.read(sys.argv[1])))"
                           ${SAMPLE} ${PREFIX}
