@@ -229,15 +229,16 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
             {{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
             "a colour mode"));
     // Models are numbered from 1 in both file formats.
-    auto* model_opt =
-        app.add_option("--model", model, "Only model N (its number in the file)")
-            ->type_name("N")
-            ->check(CLI::Validator(
-                [](const std::string& v) {
-                    int n = 0;
-                    return !parse_int(v, n) || n >= 1 ? std::string() : "model numbers start at 1, got " + v;
-                },
-                ""));
+    auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
+                          ->type_name("N")
+                          ->check(CLI::Validator(
+                              [](const std::string& v) {
+                                  int n = 0;
+                                  // An empty value would read as 0.
+                                  if (!parse_int(v, n)) return "not a model number: '" + v + "'";
+                                  return n >= 1 ? std::string() : "model numbers start at 1, got " + v;
+                              },
+                              ""));
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
         ->type_name("IDS")
         ->delimiter(',')
