@@ -11,6 +11,7 @@
 // CA out, bit 3 drops the O) and three signed tenths of an angstrom.
 #include "ramaz/ca_secondary_structure.hpp"
 #include "ramaz/rama_z_score.hpp"
+#include "validation/evaluated_residue.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
 
@@ -57,7 +58,9 @@ void check(const BackboneRow& row, TablePrecision precision)
     if (c != expected(row)) std::abort();
 
     auto v = validate_rama(row, precision);
-    bool defined = row.phi && row.psi && std::isfinite(*row.phi) && std::isfinite(*row.psi);
+    // Residues other than the standard ones are not evaluated by default.
+    bool defined = row.phi && row.psi && std::isfinite(*row.phi) && std::isfinite(*row.psi) &&
+                   is_evaluated(row, ModifiedResidues::skip);
     if (v.has_value() != defined) std::abort();
     if (v) {
         if (v->rama_class != c) std::abort();
@@ -165,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         *turned.phi += 720.0;
         *turned.psi -= 360.0;
         auto w = validate_rama(turned);
-        if (!v || !w || std::fabs(v->value - w->value) > 1e-9 * std::max(1.0, v->value)) std::abort();
+        if (v.has_value() != w.has_value()) std::abort();
+        if (v && std::fabs(v->value - w->value) > 1e-9 * std::max(1.0, v->value)) std::abort();
     }
     return 0;
 }

@@ -112,14 +112,15 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
 }
 
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z)
+                         const std::optional<PlotRamaZ>& rama_z, bool density)
 {
     const std::vector<FigureFile> files = figure_files(o, input);
     if (files.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
-    figure::Figure fig =
-        rama_figure(title, rows, o.figure_class,
-                    o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip);
+    const ModifiedResidues modified =
+        o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+    figure::Figure fig = density ? rama_density_figure(title, rows, o.figure_class, modified)
+                                 : rama_figure(title, rows, o.figure_class, modified);
     if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
     fig.selection = selection_text(o.selection);
     fig.page = o.page;

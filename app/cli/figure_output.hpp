@@ -37,7 +37,9 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
 
 // Draws the figures of one input's rows into their files; the reason when
 // that fails, or empty. `rama_z`, when given, goes under the figure's title.
+// `density`: the figure of an ensemble (how often each region is visited)
+// instead of a dot per residue.
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z = std::nullopt);
+                         const std::optional<PlotRamaZ>& rama_z = std::nullopt, bool density = false);
 
 }  // namespace phipsi::cli

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "cli/figure_output.hpp"
-#include "formats/rama_z_columns.hpp"
-#include "formats/validation_columns.hpp"
+#include "formats/table_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
 #include "structure/structure_file.hpp"
@@ -15,22 +14,11 @@
 
 namespace phipsi::cli {
 
-namespace {
-
-// The validation columns, then Rama-Z's.
-std::vector<std::string> columns()
-{
-    std::vector<std::string> names(validation_column_names.begin(), validation_column_names.end());
-    names.insert(names.end(), rama_z_column_names.begin(), rama_z_column_names.end());
-    return names;
-}
-
-}  // namespace
-
 FileRun file_run(const Options& o, bool color)
 {
     const FormatEntry& format = format_entry(o.format);
-    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), columns()), PlotOptions{}};
+    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
+                PlotOptions{}};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;
@@ -85,8 +73,9 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     }
     run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
     if (figure)
-        out.error = write_figure(
-            o, path, file.rows, plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows));
+        out.error = write_figure(o, path, file.rows,
+                                 plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows),
+                                 o.format == Format::ensemble);
     return out;
 }
 

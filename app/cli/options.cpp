@@ -220,7 +220,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
     app.add_option("--format", o.format,
-                   "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
+                   "Output format: plot, ramalyze, tsv, csv, jsonl, report or ensemble (one row per "
+                   "residue over all models) (default plot)")
         ->type_name("FORMAT")
         ->transform(named(std::move(format_names), "a format"));
     app.add_option_function<std::string>(
@@ -245,15 +246,16 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
             {{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
             "a colour mode"));
     // Models are numbered from 1 in both file formats.
-    auto* model_opt =
-        app.add_option("--model", model, "Only model N (its number in the file)")
-            ->type_name("N")
-            ->check(CLI::Validator(
-                [](const std::string& v) {
-                    int n = 0;
-                    return !parse_int(v, n) || n >= 1 ? std::string() : "model numbers start at 1, got " + v;
-                },
-                ""));
+    auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
+                          ->type_name("N")
+                          ->check(CLI::Validator(
+                              [](const std::string& v) {
+                                  int n = 0;
+                                  // An empty value would read as 0.
+                                  if (!parse_int(v, n)) return "not a model number: '" + v + "'";
+                                  return n >= 1 ? std::string() : "model numbers start at 1, got " + v;
+                              },
+                              ""));
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
         ->type_name("IDS")
         ->delimiter(',')

@@ -41,10 +41,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
     return id;
 }
 
-}  // namespace
-
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
-                           std::optional<RamaClass> only, ModifiedResidues modified)
+figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                         ModifiedResidues modified, bool density)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -65,13 +63,33 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         if (!v) continue;
         counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
-        const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
-        fig.panels[panel].markers.push_back(
-            {*row.phi, *row.psi, evaluation(v->evaluation), residue_id(row, several_models), v->value});
+        figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
+        const figure::Marker marker{*row.phi, *row.psi, evaluation(v->evaluation), residue_id(row, several_models),
+                                    v->value};
+        if (!density)
+            panel.markers.push_back(marker);
+        else {
+            panel.density.add(*row.phi, *row.psi);
+            if (v->evaluation == Evaluation::Outlier) panel.markers.push_back(marker);
+        }
     }
     const Tally t = tally(counted);
     fig.summary = {t.favored, t.allowed, t.outliers};
     return fig;
+}
+
+}  // namespace
+
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
+                           std::optional<RamaClass> only, ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, false);
+}
+
+figure::Figure rama_density_figure(std::string title, std::span<const BackboneRow> rows,
+                                   std::optional<RamaClass> only, ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, true);
 }
 
 }  // namespace phipsi

@@ -20,4 +20,12 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
                            std::optional<RamaClass> only = std::nullopt,
                            ModifiedResidues modified = ModifiedResidues::skip);
 
+// The same panels for many models or frames: each panel shows how often each
+// region is visited (figure::Density) instead of a dot per residue, with the
+// outliers as dots on top, unlabelled (a residue would be named once per
+// frame). The summary counts every model's residues.
+figure::Figure rama_density_figure(std::string title, std::span<const BackboneRow> rows,
+                                   std::optional<RamaClass> only = std::nullopt,
+                                   ModifiedResidues modified = ModifiedResidues::skip);
+
 }  // namespace phipsi

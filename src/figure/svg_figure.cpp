@@ -161,7 +161,7 @@ std::string summary_line(const Summary& s)
 
 std::string count_line(const Panel& panel, int unlabelled)
 {
-    const std::size_t n = panel.markers.size();
+    const long n = panel.density.empty() ? static_cast<long>(panel.markers.size()) : panel.density.total();
     std::string s = n == 0 ? "no residues" : std::to_string(n) + (n == 1 ? " residue" : " residues");
     if (unlabelled > 0)
         s += dot_separator + std::to_string(unlabelled) + (unlabelled == 1 ? " outlier" : " outliers") +
@@ -192,11 +192,14 @@ std::string layout_problem(const Page& page, int panels)
 
 namespace {
 
+constexpr int density_kind = 5;
+
 struct Legend {
     std::vector<Text> texts;
     struct Swatch {
         double x, y;
-        int kind;  // 0 favoured region, 1 allowed region, 2.. marker styles
+        int kind;  // 0 favoured region, 1 allowed region, 2.. marker styles, density_kind the scale
+        double width = 0;
     };
     std::vector<Swatch> swatches;
 };
@@ -207,6 +210,7 @@ struct Built {
     std::vector<Text> texts;
     std::vector<Placement> labels;
     Legend legend;
+    long density_max = 0;  // one scale for the whole figure: equal colours mean equal visits
     double tick_step = 60;
     double label_size = 0;
     bool physical = false;
@@ -223,6 +227,8 @@ Built build(const Figure& figure)
     b.physical = figure.page.width_mm > 0;
     b.layout.width = scale.width;
     b.layout.font = f;
+    for (const Panel& panel : figure.panels) b.density_max = std::max(b.density_max, panel.density.max());
+    const bool density = b.density_max > 0;
     const double pad = page_pad.at(f), inner = scale.width - 2 * pad, mid = scale.width / 2;
     // Names a step smaller than the body where that stays above 7 pt: in a
     // crowded panel every unit counts.
@@ -309,18 +315,28 @@ Built build(const Figure& figure)
 
     // The legend, its items flowed into lines as wide as the page allows.
     const double swatch = 1.2 * f, gap = 0.4 * f, spacing = 1.2 * f;
-    const std::array<std::string_view, 5> names{"Favored region", "Allowed region", marker_styles[0].name,
-                                                marker_styles[1].name, marker_styles[2].name};
+    struct Item {
+        int kind;
+        std::string name;
+        double swatch;
+    };
+    std::vector<Item> items{{0, "Favored region", swatch}, {1, "Allowed region", swatch}};
+    if (density)
+        items.push_back({density_kind, "1 to " + std::to_string(b.density_max) + " per 2\u00B0 bin (log scale)",
+                         6 * f});
+    for (std::size_t k = 0; k < marker_styles.size(); ++k)
+        if (!density || marker_styles[k].evaluation == Evaluation::Outlier)
+            items.push_back({static_cast<int>(k) + 2, std::string(marker_styles[k].name), swatch});
     double x = pad;
     y += text_ascent * f;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const double item = swatch + gap + text_width(names[k], f);
+    for (Item& it : items) {
+        const double item = it.swatch + gap + text_width(it.name, f);
         if (x > pad && x + item > pad + inner) {
             x = pad;
             y += 1.5 * f;
         }
-        b.legend.swatches.push_back({x, y, static_cast<int>(k)});
-        b.texts.push_back({x + swatch + gap, y, f, false, "", std::string(names[k]), ""});
+        b.legend.swatches.push_back({x, y, it.kind, it.swatch});
+        b.texts.push_back({x + it.swatch + gap, y, f, false, "", std::move(it.name), ""});
         x += item + spacing;
     }
     y += (line_em - text_ascent) * f + 0.3 * f;
@@ -401,14 +417,16 @@ std::string labels_svg(const Placement& placed, double size)
            "</g>\n";
 }
 
-std::string legend_svg(const Legend& legend, double f)
+std::string legend_svg(const Legend& legend, double f, bool density)
 {
     std::string s;
     for (const Legend::Swatch& w : legend.swatches) {
-        if (w.kind < 2) {
+        if (w.kind == density_kind) {
+            s += density_bar(w.x, w.y - 0.75 * f, w.width, 0.8 * f);
+        } else if (w.kind < 2) {
             s += "<rect" + attr("x", w.x) + attr("y", w.y - 0.75 * f) + attr("width", 1.2 * f) +
                  attr("height", 0.8 * f) + " fill=\"" +
-                 std::string(w.kind == 0 ? favored_fill : allowed_fill) + "\" stroke=\"" +
+                 std::string(density ? "none" : w.kind == 0 ? favored_fill : allowed_fill) + "\" stroke=\"" +
                  std::string(w.kind == 0 ? favored_line : allowed_line) + "\" stroke-width=\"0.8\"/>\n";
         } else {
             const MarkerStyle& style = marker_styles[static_cast<std::size_t>(w.kind - 2)];
@@ -449,8 +467,15 @@ std::string render_svg(const Figure& figure)
         const std::string clip = "plot" + std::to_string(k + 1);
         s += "<g>\n<clipPath id=\"" + clip + "\"><rect" + attr("x", pl.plot.x) + attr("y", pl.plot.y) +
              attr("width", plot_size) + attr("height", plot_size) + "/></clipPath>\n";
-        s += region(panel, panel.allowed, area, allowed_fill, allowed_line, clip);
-        s += region(panel, panel.favored, area, favored_fill, favored_line, clip);
+        if (b.density_max == 0) {
+            s += region(panel, panel.allowed, area, allowed_fill, allowed_line, clip);
+            s += region(panel, panel.favored, area, favored_fill, favored_line, clip);
+        } else {
+            // The visits fill the plot; the regions stay readable as lines over them.
+            s += density_cells(panel.density, area, b.density_max);
+            s += region(panel, panel.allowed, area, "none", allowed_line, clip);
+            s += region(panel, panel.favored, area, "none", favored_line, clip);
+        }
         s += frame(pl.plot, b.tick_step);
         // Outliers over everything else, their labels included, so that no
         // outlier is ever hidden.
@@ -461,7 +486,7 @@ std::string render_svg(const Figure& figure)
         s += "</g>\n";
     }
     for (const Text& t : b.texts) s += text_svg(t);
-    s += legend_svg(b.legend, b.layout.font);
+    s += legend_svg(b.legend, b.layout.font, b.density_max > 0);
     return s + "</svg>\n";
 }
 

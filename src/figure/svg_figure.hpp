@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "figure/label_placement.hpp"
+#include "figure/density.hpp"
 #include "figure/periodic_grid.hpp"
 
 namespace phipsi::figure {
@@ -28,6 +29,9 @@ struct Panel {
     double favored = 0;  // a value at least this is favoured
     double allowed = 0;  // a value at least this (and below favored) is allowed
     std::vector<Marker> markers;
+    // When not empty, drawn under the markers with the regions as outlines
+    // only; the markers are then usually the outliers alone.
+    Density density = {};
 };
 
 // The residues the summary counts (whoever makes the figure decides which).

@@ -35,7 +35,7 @@ void append_fixed2(std::string& out, double value)
     out.append(text, static_cast<std::size_t>(n));
 }
 
-double percent(int part, int whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole * 100.0; }
+double percent(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole * 100.0; }
 
 }  // namespace
 
@@ -60,14 +60,15 @@ void write_ramalyze(const RamalyzeSelection& selection, std::string& out)
         out += phenix_type(r.validation.rama_class);
         out += '\n';
     }
-    const int total = selection.total;
-    out += "SUMMARY: " + std::to_string(selection.favored) + " Favored, " +
-           std::to_string(selection.allowed) + " Allowed, " + std::to_string(selection.outliers) +
-           " Outlier out of " + std::to_string(total) + " residues (altloc A where applicable)\n";
+    const Tally& s = selection.summary;
+    const long total = s.total();
+    out += "SUMMARY: " + std::to_string(s.favored) + " Favored, " + std::to_string(s.allowed) + " Allowed, " +
+           std::to_string(s.outliers) + " Outlier out of " + std::to_string(total) +
+           " residues (altloc A where applicable)\n";
     out += "SUMMARY: ";
-    append_fixed2(out, percent(selection.outliers, total));
+    append_fixed2(out, percent(s.outliers, total));
     out += "% outliers (Goal: < 0.2%)\nSUMMARY: ";
-    append_fixed2(out, percent(selection.favored, total));
+    append_fixed2(out, percent(s.favored, total));
     out += "% favored (Goal: > 98%)\n";
 }
 

@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "formats/field_text.hpp"
+#include "formats/table_columns.hpp"
 
 namespace phipsi {
 
 namespace {
-
-const char* const fixed_columns[] = {"file",   "model",   "chain", "resseq", "icode",
-                                     "altloc", "resname", "phi",   "psi",    "omega"};
 
 std::string_view one_char(const char& c)
 {
@@ -20,7 +18,7 @@ std::string_view one_char(const char& c)
 
 TableWriter::TableWriter(TableFormat format, std::vector<std::string> extra_columns) : format_(format)
 {
-    columns_.assign(std::begin(fixed_columns), std::end(fixed_columns));
+    for (std::string_view name : fixed_table_columns()) columns_.emplace_back(name);
     columns_.insert(columns_.end(), extra_columns.begin(), extra_columns.end());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         std::string key = i == 0 ? "{" : ",";
@@ -98,7 +96,7 @@ void TableWriter::row(std::string& out, std::string_view file, const BackboneRow
         else
             none(out);
     }
-    for (std::size_t i = 0; i + std::size(fixed_columns) < columns_.size(); ++i) {
+    for (std::size_t i = 0; i + fixed_table_columns().size() < columns_.size(); ++i) {
         open(out, col++);
         const Cell cell = i < extra.size() ? extra[i] : Cell::none();
         switch (cell.kind) {
