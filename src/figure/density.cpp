@@ -105,10 +105,10 @@ std::string density_bar(double x, double y, double width, double height)
     const double step = width / levels;
     std::string s = "<g>\n";
     for (int lv = 0; lv < levels; ++lv)
-        s += "<rect x=\"" + num(x + lv * step) + "\" y=\"" + num(y) + "\" width=\"" + num(step) + "\" height=\"" +
-             num(height) + "\" fill=\"" + colour(lv) + "\"/>\n";
-    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(width) + "\" height=\"" + num(height) +
-         "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
+        s += "<rect x=\"" + num(x + lv * step) + "\" y=\"" + num(y) + "\" width=\"" + num(step) +
+             "\" height=\"" + num(height) + "\" fill=\"" + colour(lv) + "\"/>\n";
+    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(width) + "\" height=\"" +
+         num(height) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"0.4\"/>\n";
     return s + "</g>\n";
 }
 

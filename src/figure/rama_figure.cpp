@@ -64,8 +64,8 @@ figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, s
         counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
         figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
-        const figure::Marker marker{*row.phi, *row.psi, evaluation(v->evaluation), residue_id(row, several_models),
-                                    v->value};
+        const figure::Marker marker{*row.phi, *row.psi, evaluation(v->evaluation),
+                                    residue_id(row, several_models), v->value};
         if (!density)
             panel.markers.push_back(marker);
         else {

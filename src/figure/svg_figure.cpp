@@ -322,8 +322,8 @@ Built build(const Figure& figure)
     };
     std::vector<Item> items{{0, "Favored region", swatch}, {1, "Allowed region", swatch}};
     if (density)
-        items.push_back({density_kind, "1 to " + std::to_string(b.density_max) + " per 2\u00B0 bin (log scale)",
-                         6 * f});
+        items.push_back(
+            {density_kind, "1 to " + std::to_string(b.density_max) + " per 2\u00B0 bin (log scale)", 6 * f});
     for (std::size_t k = 0; k < marker_styles.size(); ++k)
         if (!density || marker_styles[k].evaluation == Evaluation::Outlier)
             items.push_back({static_cast<int>(k) + 2, std::string(marker_styles[k].name), swatch});
@@ -426,8 +426,11 @@ std::string legend_svg(const Legend& legend, double f, bool density)
         } else if (w.kind < 2) {
             s += "<rect" + attr("x", w.x) + attr("y", w.y - 0.75 * f) + attr("width", 1.2 * f) +
                  attr("height", 0.8 * f) + " fill=\"" +
-                 std::string(density ? "none" : w.kind == 0 ? favored_fill : allowed_fill) + "\" stroke=\"" +
-                 std::string(w.kind == 0 ? favored_line : allowed_line) + "\" stroke-width=\"0.8\"/>\n";
+                 std::string(density       ? "none"
+                             : w.kind == 0 ? favored_fill
+                                           : allowed_fill) +
+                 "\" stroke=\"" + std::string(w.kind == 0 ? favored_line : allowed_line) +
+                 "\" stroke-width=\"0.8\"/>\n";
         } else {
             const MarkerStyle& style = marker_styles[static_cast<std::size_t>(w.kind - 2)];
             s += "<circle" + attr("cx", w.x + 0.6 * f) + attr("cy", w.y - 0.35 * f) +

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "figure/label_placement.hpp"
 #include "figure/density.hpp"
+#include "figure/label_placement.hpp"
 #include "figure/periodic_grid.hpp"
 
 namespace phipsi::figure {
