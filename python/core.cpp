@@ -481,8 +481,10 @@ std::string svg(Table& t, std::optional<std::string> rama_class)
               "figure: the table needs the columns phi, psi and class (an ensemble's statistics "
               "cannot be drawn: draw the table it was made from)");
     py::gil_scoped_release unlocked;
-    return figure::render_svg(several ? rama_density_figure(t.title, rows, only)
-                                      : rama_figure(t.title, rows, only));
+    // Drawn as the command line draws it: several frames, models or files,
+    // or many residues, as density.
+    return figure::render_svg(several || draws_density(rows) ? rama_density_figure(t.title, rows, only)
+                                                             : rama_figure(t.title, rows, only));
 }
 
 py::object figure(Table& t, std::optional<std::string> path, std::optional<std::string> rama_class)

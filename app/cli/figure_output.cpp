@@ -111,17 +111,16 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
     return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z, bool density)
+namespace {
+
+ModifiedResidues modified_of(const Options& o)
 {
-    const std::vector<FigureFile> files = figure_files(o, input);
-    if (files.empty()) return {};
-    const std::string title = input == "-" ? "standard input" : input_name(input);
-    const ModifiedResidues modified =
-        o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
-    figure::Figure fig = density ? rama_density_figure(title, rows, o.figure_class, modified)
-                                 : rama_figure(title, rows, o.figure_class, modified);
-    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
+    return o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+}
+
+// The figure drawn as SVG, then as PNG and PDF from it, each into its file.
+std::string write_files(const Options& o, const std::vector<FigureFile>& files, figure::Figure fig)
+{
     fig.selection = selection_text(o.selection);
     fig.page = o.page;
     const std::string svg = figure::render_svg(fig);
@@ -136,7 +135,7 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
         render::Rendered made{f.format == FigureFormat::svg ? svg : printed, {}};
         if (f.format == FigureFormat::png) made = render::svg_to_png(printed, o.dpi);
         if (f.format == FigureFormat::pdf)
-            made = render::svg_to_pdf(printed, "Ramachandran plot of " + title);
+            made = render::svg_to_pdf(printed, "Ramachandran plot of " + fig.title);
         if (!made.error.empty()) return f.path + ": " + made.error;
         // A survey's figures are many small files, and a flush to disk each
         // would cost more than drawing them: only the named figures are
@@ -146,6 +145,36 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
             return f.path + ": " + problem;
     }
     return {};
+}
+
+}  // namespace
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z, bool density)
+{
+    const std::vector<FigureFile> files = figure_files(o, input);
+    if (files.empty()) return {};
+    const std::string title = input == "-" ? "standard input" : input_name(input);
+    const ModifiedResidues modified = modified_of(o);
+    figure::Figure fig = density || draws_density(rows)
+                             ? rama_density_figure(title, rows, o.figure_class, modified)
+                             : rama_figure(title, rows, o.figure_class, modified);
+    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
+    return write_files(o, files, std::move(fig));
+}
+
+bool combines(const Options& o) { return o.combine && o.files.size() > 1; }
+
+std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
+                                       std::span<const BackboneRow> rows)
+{
+    return rama_points(rows, modified_of(o), true, input == "-" ? "stdin" : input_name(input));
+}
+
+std::string write_combined_figure(const Options& o, std::span<const RamaPoint> points, std::size_t inputs)
+{
+    const std::string title = std::to_string(inputs) + (inputs == 1 ? " file" : " files");
+    return write_files(o, figure_files(o, {}), rama_points_figure(title, points, o.figure_class, true));
 }
 
 }  // namespace phipsi::cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "figure/rama_figure.hpp"
 #include "formats/terminal_plot.hpp"
 #include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
@@ -37,9 +38,22 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
 
 // Draws the figures of one input's rows into their files; the reason when
 // that fails, or empty. `rama_z`, when given, goes under the figure's title.
-// `density`: the figure of an ensemble (how often each region is visited)
-// instead of a dot per residue.
+// `density`: how often each region is visited instead of a dot per residue,
+// as an ensemble is drawn; without it, as draws_density decides.
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
                          const std::optional<PlotRamaZ>& rama_z = std::nullopt, bool density = false);
+
+// Whether each input gives its residues to one figure of all (--combine with
+// more than one input) instead of drawing its own.
+bool combines(const Options& o);
+
+// One input's share of the figure of all: its residues, each outlier named
+// with the input's file name.
+std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
+                                       std::span<const BackboneRow> rows);
+
+// The one figure of `inputs` inputs into the named files, as density; the
+// reason when that fails, or empty.
+std::string write_combined_figure(const Options& o, std::span<const RamaPoint> points, std::size_t inputs);
 
 }  // namespace phipsi::cli
