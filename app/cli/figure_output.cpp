@@ -1,12 +1,16 @@
 #include "cli/figure_output.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include <gemmi/model.hpp>
+
 #include "cli/atomic_file.hpp"
 #include "figure/rama_figure.hpp"
 #include "figure/svg_figure.hpp"
+#include "ramaz/model_rama_z.hpp"
 #include "render/raster.hpp"
 
 namespace phipsi::cli {
@@ -103,12 +107,15 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows)
+std::optional<PlotRamaZ> plot_rama_z(const gemmi::Structure& structure, bool pdb_model_records,
+                                     std::span<const BackboneRow> rows)
 {
     if (rows.empty()) return std::nullopt;
-    const ModelRamaZ* model = scores.model(rows.front().model);
-    if (!model) return std::nullopt;
-    return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
+    for (std::size_t m = 0; m < structure.models.size(); ++m)
+        if (std::atoi(structure.models[m].name.c_str()) == rows.front().model)
+            return PlotRamaZ{model_rama_z(structure, m, pdb_model_records).score.whole, rows.front().model,
+                             static_cast<int>(structure.models.size())};
+    return std::nullopt;
 }
 
 namespace {

@@ -9,8 +9,11 @@
 #include "cli/options.hpp"
 #include "figure/rama_figure.hpp"
 #include "formats/terminal_plot.hpp"
-#include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
+
+namespace gemmi {
+struct Structure;
+}
 
 namespace phipsi::cli {
 
@@ -33,8 +36,11 @@ std::string figure_path(const Options& o, const std::string& input);
 // missing, two inputs share a file name), or empty.
 std::string figure_problem(const Options& o);
 
-// The whole-model Rama-Z of the first model the rows show; none without rows.
-std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows);
+// The whole-model Rama-Z of the first model the rows show, that model alone
+// scored (a simulation's thousand frames cost one); none without rows.
+// `pdb_model_records` as read_structure_file tells it.
+std::optional<PlotRamaZ> plot_rama_z(const gemmi::Structure& structure, bool pdb_model_records,
+                                     std::span<const BackboneRow> rows);
 
 // Draws the figures of one input's rows into their files; the reason when
 // that fails, or empty. `rama_z`, when given, goes under the figure's title.

@@ -75,9 +75,9 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     if (figure && combines(o))
         out.points = combined_points(o, path, file.rows);
     else if (figure)
-        out.error = write_figure(o, path, file.rows,
-                                 plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows),
-                                 o.format == Format::ensemble);
+        out.error =
+            write_figure(o, path, file.rows, plot_rama_z(*rows_from, rows_facts.model_records, file.rows),
+                         o.format == Format::ensemble);
     return out;
 }
 
