@@ -170,7 +170,7 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     return write_files(o, files, std::move(fig));
 }
 
-bool combines(const Options& o) { return o.combine && o.files.size() > 1; }
+bool combines(const Options& o) { return o.combine && o.files.size() != 1; }
 
 std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
                                        std::span<const BackboneRow> rows)

@@ -50,7 +50,7 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
                          const std::optional<PlotRamaZ>& rama_z = std::nullopt, bool density = false);
 
 // Whether each input gives its residues to one figure of all (--combine with
-// more than one input) instead of drawing its own.
+// any number of inputs but one) instead of drawing its own.
 bool combines(const Options& o);
 
 // One input's share of the figure of all: its residues, each outlier named

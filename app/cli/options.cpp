@@ -310,9 +310,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
 
     const std::string figures = "Figures";
     auto* svg =
-        app.add_option(
-               "--svg", o.svg,
-               "Also draw the Ramachandran plot of the one input (or with --combine, of all) as an SVG FILE")
+        app.add_option("--svg", o.svg,
+                       "Also draw the Ramachandran plot of the one input (all: --combine) as an SVG FILE")
             ->type_name("FILE")
             ->group(figures);
     // Checked after parsing: CLI11 would name the other option in the help.
@@ -331,9 +330,10 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     auto* pdf_dir = app.add_option("--pdf-dir", o.pdf_dir, "Also draw each as DIR/<its file name>.pdf")
                         ->type_name("DIR")
                         ->group(figures);
-    app.add_flag("--combine", o.combine,
-                 "Draw one figure of all the inputs into the --svg, --png or --pdf FILE, as density when "
-                 "there are several; the output of --format is unchanged")
+    app.add_flag(
+           "--combine", o.combine,
+           "Draw all the inputs in one figure (--svg, --png, --pdf FILE), density when several; --format's "
+           "output is unchanged")
         ->group(figures);
     app.add_option("--dpi", o.dpi, "Pixels an inch of the PNG figures, 30 to 1200 (default 300)")
         ->type_name("N")
