@@ -48,7 +48,8 @@ struct Outlier {
 };
 
 // The General outliers of tests/data/1LCD.pdb as phenix.ramalyze (cctbx,
-// Debian python3-cctbx) prints them: `phenix.ramalyze tests/data/1LCD.pdb`.
+// Debian python3-cctbx) prints them: `phenix.ramalyze tests/data/1LCD.pdb`;
+// all three are of model 3.
 const Outlier ramalyze_outliers[] = {
     {"A 17 TYR", -22.99, -50.84},
     {"A 46 ASN", -19.68, -36.46},
@@ -65,7 +66,9 @@ protected:
     {
         tmp = std::make_unique<test::TempDir>();
         svg_path = *tmp / "1LCD.svg";
-        const auto r = shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " +
+        // The model that holds phenix's outliers: the three together would be
+        // drawn as density.
+        const auto r = shell(test::quoted(PHIPSIPLOT) + " --model 3 --svg " + test::quoted(svg_path) + " " +
                              test::quoted(TEST_DATA_DIR "/1LCD.pdb"));
         ASSERT_EQ(r.status, 0) << r.err;
         svg = test::read_file(svg_path);
