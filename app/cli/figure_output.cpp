@@ -178,10 +178,18 @@ std::vector<RamaPoint> combined_points(const Options& o, const std::string& inpu
     return rama_points(rows, modified_of(o), true, input == "-" ? "stdin" : input_name(input));
 }
 
-std::string write_combined_figure(const Options& o, std::span<const RamaPoint> points, std::size_t inputs)
+CombinedFigure::CombinedFigure(const Options& o) : options_(o), figure_(rama_panels({}, o.figure_class)) {}
+
+void CombinedFigure::add(std::span<const RamaPoint> points)
 {
-    const std::string title = std::to_string(inputs) + (inputs == 1 ? " file" : " files");
-    return write_files(o, figure_files(o, {}), rama_points_figure(title, points, o.figure_class, true));
+    add_rama_points(figure_, points, options_.figure_class, true);
+    ++inputs_;
+}
+
+std::string CombinedFigure::write()
+{
+    figure_.title = std::to_string(inputs_) + (inputs_ == 1 ? " file" : " files");
+    return write_files(options_, figure_files(options_, {}), figure_);
 }
 
 }  // namespace phipsi::cli

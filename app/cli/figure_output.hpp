@@ -58,8 +58,19 @@ bool combines(const Options& o);
 std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
                                        std::span<const BackboneRow> rows);
 
-// The one figure of `inputs` inputs into the named files, as density; the
-// reason when that fails, or empty.
-std::string write_combined_figure(const Options& o, std::span<const RamaPoint> points, std::size_t inputs);
+// The one figure of all inputs, as density: each input's points added in
+// argument order, then drawn into the named files (the reason when that
+// fails, or empty).
+class CombinedFigure {
+public:
+    explicit CombinedFigure(const Options& o);
+    void add(std::span<const RamaPoint> points);
+    std::string write();
+
+private:
+    const Options& options_;
+    figure::Figure figure_;
+    std::size_t inputs_ = 0;
+};
 
 }  // namespace phipsi::cli

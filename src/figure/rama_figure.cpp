@@ -74,8 +74,7 @@ std::vector<RamaPoint> rama_points(std::span<const BackboneRow> rows, ModifiedRe
     return points;
 }
 
-figure::Figure rama_points_figure(std::string title, std::span<const RamaPoint> points,
-                                  std::optional<RamaClass> only, bool density)
+figure::Figure rama_panels(std::string title, std::optional<RamaClass> only)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -87,6 +86,12 @@ figure::Figure rama_points_figure(std::string title, std::span<const RamaPoint> 
         fig.panels.push_back(
             {std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
     }
+    return fig;
+}
+
+void add_rama_points(figure::Figure& fig, std::span<const RamaPoint> points, std::optional<RamaClass> only,
+                     bool density)
+{
     std::vector<Evaluation> counted;
     counted.reserve(points.size());
     for (const RamaPoint& p : points) {
@@ -98,7 +103,16 @@ figure::Figure rama_points_figure(std::string title, std::span<const RamaPoint> 
             panel.markers.push_back({p.phi, p.psi, evaluation(p.evaluation), p.id, p.value});
     }
     const Tally t = tally(counted);
-    fig.summary = {t.favored, t.allowed, t.outliers};
+    fig.summary.favored += t.favored;
+    fig.summary.allowed += t.allowed;
+    fig.summary.outliers += t.outliers;
+}
+
+figure::Figure rama_points_figure(std::string title, std::span<const RamaPoint> points,
+                                  std::optional<RamaClass> only, bool density)
+{
+    figure::Figure fig = rama_panels(std::move(title), only);
+    add_rama_points(fig, points, only, density);
     return fig;
 }
 

@@ -61,4 +61,11 @@ std::vector<RamaPoint> rama_points(std::span<const BackboneRow> rows, ModifiedRe
 figure::Figure rama_points_figure(std::string title, std::span<const RamaPoint> points,
                                   std::optional<RamaClass> only, bool density);
 
+// The same built input by input, so that a survey of any size keeps only its
+// histogram and its outliers: the empty panels, then each input's points
+// added to them and to the summary.
+figure::Figure rama_panels(std::string title, std::optional<RamaClass> only);
+void add_rama_points(figure::Figure& figure, std::span<const RamaPoint> points, std::optional<RamaClass> only,
+                     bool density);
+
 }  // namespace phipsi
