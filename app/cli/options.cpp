@@ -23,8 +23,9 @@ constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
 
 constexpr const char* examples = R"(Formats:
   plot      (default) a Ramachandran plot for the terminal: the favoured
-            (':') and allowed ('.') regions of one class (--class), the
-            residues on top ('o', outliers 'X'), then the Favored, Allowed
+            (':') and allowed ('.') regions of one class (--class), on top
+            how many residues each cell holds ('o' one, 2-9, '*' ten or
+            more, 'X' a cell with an outlier), then the Favored, Allowed
             and OUTLIER counts with their goals, the outliers, and the cis
             and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
@@ -43,8 +44,9 @@ constexpr const char* examples = R"(Formats:
             file
 
 Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
-or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
-not set), always or never.
+or all (the plot leaves out classes without residues and names them).
+Colour (--color): auto (when the output is a terminal and NO_COLOR is not
+set), always or never.
 
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
