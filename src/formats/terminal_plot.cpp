@@ -122,9 +122,10 @@ int residues_of(const std::vector<Validated>& validated, RamaClass c)
                                           [c](const Validated& v) { return v.rama.rama_class == c; }));
 }
 
-// Where a label for an angle goes: the cell (or row) that many cells from the
-// axis's start in reading order, so 0 marks the first cell of phi >= 0 and
-// the first row of psi < 0 below the middle line.
+// Where a label for an angle goes: the cell (or row) that many degrees from
+// the axis's start in reading order, so 0 marks the first cell right of
+// phi = 0 and the first row below psi = 0 (the row across it when the rows
+// are odd), where the plot has always put it.
 int label_cell(double from_start, int cells)
 {
     return static_cast<int>(std::floor(from_start / 360.0 * cells));
