@@ -193,7 +193,10 @@ def test_density_is_drawn_as_the_command_line_draws_it(tmp_path):
         with open(out, encoding="utf-8") as f:
             cli = density_cells(f.read())
         assert len(cli) == 6 and sum(len(p) for p in cli) > 100
-        assert density_cells(table.figure()) == cli
+        figure = table.figure()
+        assert density_cells(figure) == cli
+    # The outliers of 1tii.pdb named with their file, as --combine names them.
+    assert figure.count("<title>1tii.pdb ") == 4
 
 
 def test_help_names_every_public_function():
