@@ -587,8 +587,9 @@ notebook the table shows itself as that plot.)doc")
 One panel per residue class (or only ``rama_class``: "General", "Glycine",
 "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"), with the Top8000 favoured and
 allowed regions. One model: a dot per residue, coloured by its evaluation,
-outliers named. Several models or frames: how often each 2-degree bin is
-visited, on a logarithmic colour scale, with the outliers on top.)doc")
+outliers named. Several models, frames or files, or more than 5000 residues:
+how often each 2-degree bin is visited, on a logarithmic colour scale, with
+the outliers on top (named with their file when there are several).)doc")
         .def(
             "_repr_svg_",
             [](Table& t) -> py::object {
