@@ -119,3 +119,56 @@ def test_in_memory_frames_shared_among_workers_equal_frame_by_frame(frames):
         assert table_cells(phipsiplot.from_mdanalysis(in_memory, jobs=jobs)) == expected
     sliced = phipsiplot.from_mdanalysis(in_memory, start=1, step=2, jobs=2)
     assert table_cells(sliced) == [row for row in expected if int(row[0]) % 2 == 1]
+
+
+@pytest.mark.parametrize("spread", [1.0, 3.0], ids=["bonded", "no peptide bonds"])
+def test_columns_have_the_dtypes_and_categories_of_the_same_frames_read_as_a_file(frames, tmp_path, spread):
+    """Spread 3: every C-N distance over 2.01 A, so that no frame has an
+    angle, a class or a peptide: those columns are then as empty as a file's.
+    (A trajectory has no Rama-Z: its columns stay empty, a file's not.)"""
+    _, _, pdb = frames
+    u = mda.Universe(pdb, in_memory=True)
+    u.trajectory.get_array()[:] *= spread
+    path = str(tmp_path / "frames.pdb")
+    with mda.Writer(path, n_atoms=u.atoms.n_atoms, multiframe=True) as w:
+        for _ in u.trajectory:
+            w.write(u.atoms)
+    theirs = phipsiplot.read(path).to_pandas().drop(columns=["file", "model", "ss", "rama_z"])
+    for jobs in (1, 2):
+        ours = phipsiplot.from_mdanalysis(u, jobs=jobs).to_pandas().drop(columns=["frame", "ss", "rama_z"])
+        assert ours.dtypes.to_dict() == theirs.dtypes.to_dict()
+        for name in ours.columns:
+            if ours[name].dtype == "category":
+                assert list(ours[name].cat.categories) == list(theirs[name].cat.categories), name
+    assert ours["phi"].isna().all() == (spread > 2)
+
+
+def test_neighbours_of_a_modified_residue_are_left_out_as_the_command_line_leaves_them(frames, tmp_path):
+    """One residue renamed HYP in every frame: MolProbity evaluates neither it
+    nor the residues bonded to it, and a trajectory must agree with the
+    command line reading the same frames."""
+    _, _, pdb = frames
+    lines = open(pdb).read().splitlines(keepends=True)
+    first_model = lines[: next(i for i, l in enumerate(lines) if l.startswith("ENDMDL"))]
+    atom = [l for l in first_model if l.startswith("ATOM")]
+    target = atom[len(atom) // 2][21:26]  # chain and residue number of a residue inside the chain
+    renamed = str(tmp_path / "hyp.pdb")
+    with open(renamed, "w") as out:
+        for l in lines:
+            if l.startswith("ATOM") and l[21:26] == target:
+                l = l[:17] + "HYP" + l[20:]
+            out.write(l)
+    out, _, status = run_cli("--format", "tsv", renamed)
+    assert status == 0
+    header, rows = parse_tsv(out)
+    ev = header.index("evaluation")
+    ours = phipsiplot.from_mdanalysis(mda.Universe(renamed))
+    assert len(ours) == len(rows)
+    assert [v or "" for v in ours["evaluation"]] == [r[ev] for r in rows]
+    # The case is there: the residue and its two bonded neighbours have
+    # angles but no evaluation in the first frame.
+    seq = int(target[1:])
+    first = [r for r in rows if r[header.index("model")] == "1" and r[header.index("chain")] == target[0]]
+    around = [r for r in first if abs(int(r[header.index("resseq")]) - seq) <= 1]
+    assert len(around) == 3
+    assert all(r[header.index("phi")] and r[header.index("psi")] and not r[ev] for r in around)
