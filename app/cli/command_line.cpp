@@ -95,7 +95,7 @@ ItemResult process(const Render& r, std::size_t index)
             if (figure_path(r.options, path).empty()) return out;
         }
         // The rows of the other formats, and of the figure beside any format.
-        BackboneFile file = read_backbone(path, r.options.selection);
+        BackboneFile file = read_backbone(path, r.options.selection, r.options.reader);
         out.error = std::move(file.error);
         out.note = std::move(file.note);
         if (!out.error.empty()) return out;
@@ -151,7 +151,7 @@ int run_command_line(int argc, const char* const* argv)
     if (o.format == "report") {
         const int status = run_report(o, std::cerr);
         if (figure_path(o, o.files[0]).empty() || status != 0) return status;
-        const BackboneFile file = read_backbone(o.files[0], o.selection);
+        const BackboneFile file = read_backbone(o.files[0], o.selection, o.reader);
         const std::string problem =
             file.error.empty() ? write_figure(o, o.files[0], file.rows) : o.files[0] + ": " + file.error;
         if (problem.empty()) return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/report_choices.hpp"
+#include "structure/read_backbone.hpp"
 #include "structure/selection.hpp"
 #include "validation/rama_class.hpp"
 
@@ -20,6 +21,7 @@ struct Options {
     std::string color = "auto";
     int columns = 80;  // width of the plot
     Selection selection;
+    Reader reader = Reader::automatic;
     unsigned jobs = 0;  // 0: the CPUs available
     bool quiet = false;
     bool no_header = false;

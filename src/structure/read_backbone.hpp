@@ -15,6 +15,14 @@ struct BackboneFile {
     std::string note;   // worth saying though no error (no amino acids)
 };
 
-BackboneFile read_backbone(const std::string& path, const Selection& selection);
+// Which reader turns the file into rows. gemmi reads everything and is the
+// reference; the fast reader streams the file and declines what it cannot
+// read with certainty. `automatic` tries the fast reader and gives what it
+// declines to gemmi; `fast` reports the file as unreadable instead, so that
+// a test can tell the fast reader read it.
+enum class Reader { automatic, gemmi, fast };
+
+BackboneFile read_backbone(const std::string& path, const Selection& selection,
+                           Reader reader = Reader::automatic);
 
 }  // namespace phipsi
