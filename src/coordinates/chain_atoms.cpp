@@ -25,7 +25,7 @@ void ChainAtoms::start_chain(std::string_view model, std::string_view chain)
     finish();
     gemmi::Model& m = st_.models.front();
     m.name.assign(model);
-    m.chains.emplace_back(std::string(chain));
+    m.chains.emplace_back(std::string(chain)).residues.reserve(last_chain_size_);
 }
 
 void ChainAtoms::finish()
@@ -34,6 +34,7 @@ void ChainAtoms::finish()
     if (!m.chains.empty()) {
         std::vector<BackboneRow> rows = backbone_rows(st_, selection_);
         if (!any_backbone_) any_backbone_ = has_backbone(st_);
+        last_chain_size_ = m.chains.back().residues.size();
         rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         m.chains.clear();
     }
@@ -57,7 +58,7 @@ void ChainAtoms::add(const StreamedAtom& atom)
             rid.seqid.num = atom.seqnum;
             rid.seqid.icode = atom.icode;
             rid.name.assign(atom.residue_name);
-            chain.residues.emplace_back(rid);
+            chain.residues.emplace_back(rid).atoms.reserve(4);
         }
         residue_ = &chain.residues[it->second];
     }

@@ -50,6 +50,7 @@ private:
     gemmi::Residue* residue_ = nullptr;
     std::unordered_map<std::string, std::size_t> residue_index_;
     std::string key_;
+    std::size_t last_chain_size_ = 0;
     bool any_backbone_ = false;
 };
 

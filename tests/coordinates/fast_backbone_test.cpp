@@ -1,0 +1,267 @@
+// The fast reader against gemmi's reading: every entry of tests/data, as it
+// is and written out again as mmCIF by gemmi, plain and gzip-compressed, must
+// give the same rows through both, and the fast reader must read them itself.
+// Then hand-made mmCIF that tries the rules one by one: either both readers
+// give the same rows (or the same refusal), or the fast reader declines.
+#include "structure/read_backbone.hpp"
+
+#include "support/files.hpp"
+#include "support/shell_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "structure/structure_file.hpp"
+
+namespace phipsi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(const BackboneRow& r)
+{
+    std::ostringstream s;
+    s << "model " << r.model << " chain '" << r.chain << "' " << r.resname << " " << r.seqnum << r.icode
+      << " altloc " << (r.altloc ? r.altloc : '-');
+    return s.str();
+}
+
+// Exact equality, the angles to the bit: the rows are all every format prints.
+void expect_same_rows(const std::vector<BackboneRow>& fast, const std::vector<BackboneRow>& gemmi,
+                      const std::string& what)
+{
+    ASSERT_EQ(fast.size(), gemmi.size()) << what;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        const BackboneRow &a = fast[i], &b = gemmi[i];
+        const bool same = a.model == b.model && a.chain == b.chain && a.seqnum == b.seqnum && a.icode == b.icode &&
+                          a.altloc == b.altloc && a.resname == b.resname && a.code == b.code &&
+                          a.before_proline == b.before_proline && a.first_conformer == b.first_conformer &&
+                          a.phi == b.phi && a.psi == b.psi && a.omega == b.omega;
+        ASSERT_TRUE(same) << what << ": row " << i << ": " << describe(a) << " / " << describe(b);
+    }
+}
+
+void write_gzip(const std::string& path, const std::string& text)
+{
+    gzFile f = gzopen(path.c_str(), "wb6");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(gzwrite(f, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    gzclose(f);
+}
+
+// Both readers on one file; `fast_reads` whether the fast reader must read
+// it itself rather than decline.
+void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
+{
+    const BackboneFile gemmi = read_backbone(path, selection, Reader::gemmi);
+    const BackboneFile fast = read_backbone(path, selection, Reader::fast);
+    const BackboneFile automatic = read_backbone(path, selection, Reader::automatic);
+    if (fast_reads) {
+        ASSERT_EQ(fast.error, "") << path;
+        EXPECT_EQ(fast.note, gemmi.note) << path;
+        EXPECT_EQ(gemmi.error, "") << path;
+        expect_same_rows(fast.rows, gemmi.rows, path);
+    } else {
+        EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
+    }
+    EXPECT_EQ(automatic.error, gemmi.error) << path;
+    EXPECT_EQ(automatic.note, gemmi.note) << path;
+    expect_same_rows(automatic.rows, gemmi.rows, path);
+}
+
+// A CIF value as a writer would quote it.
+std::string cif_value(const std::string& v)
+{
+    if (v.empty()) return ".";
+    if (v.find_first_of(" \t'\"") == std::string::npos && v.find_first_of("_#$;[]") != 0 && v != "." && v != "?")
+        return v;
+    return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
+}
+
+// A structure's atoms as an mmCIF atom table, auth_* and label_* fields both
+// given, the columns in an order of their own, numbers as printf writes them.
+std::string as_mmcif(const gemmi::Structure& st)
+{
+    std::ostringstream out;
+    out << "data_written\n_entry.id written\n#\nloop_\n";
+    for (const char* tag : {"pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "pdbx_PDB_ins_code", "auth_comp_id",
+                            "auth_atom_id", "label_alt_id", "Cartn_x", "Cartn_y", "Cartn_z", "id", "type_symbol",
+                            "label_asym_id", "label_comp_id", "label_atom_id", "occupancy", "B_iso_or_equiv"})
+        out << "_atom_site." << tag << "\n";
+    int serial = 0;
+    char xyz[100];
+    for (const gemmi::Model& m : st.models)
+        for (const gemmi::Chain& ch : m.chains)
+            for (const gemmi::Residue& r : ch.residues)
+                for (const gemmi::Atom& a : r.atoms) {
+                    std::snprintf(xyz, sizeof xyz, "%.3f %.3f %.3f", a.pos.x, a.pos.y, a.pos.z);
+                    out << m.name << ' ' << cif_value(ch.name) << ' ' << r.seqid.num.value << ' '
+                        << (r.seqid.icode == ' ' ? std::string("?") : std::string(1, r.seqid.icode)) << ' '
+                        << cif_value(r.name) << ' ' << cif_value(a.name) << ' '
+                        << (a.altloc ? std::string(1, a.altloc) : std::string(".")) << ' ' << xyz << ' ' << ++serial
+                        << ' ' << cif_value(a.element.uname()) << ' ' << cif_value(ch.name) << ' ' << cif_value(r.name)
+                        << ' ' << cif_value(a.name) << " 1 20\n";
+                }
+    return out.str();
+}
+
+std::vector<std::string> entries()
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(TEST_DATA_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
+            out.push_back(e.path().string());
+    }
+    return out;
+}
+
+TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
+{
+    test::TempDir tmp;
+    const std::vector<std::string> all = entries();
+    ASSERT_GE(all.size(), 20u);
+    for (const std::string& path : all) {
+        SCOPED_TRACE(path);
+        const bool cif = path.ends_with(".cif") || path.ends_with(".cif.gz");
+        compare(path, cif);
+        // The same structure written again: other quoting, other column
+        // order, and every PDB entry as mmCIF too.
+        gemmi::Structure st;
+        try {
+            st = read_structure_file(path);
+        } catch (const std::exception&) {
+            continue;  // a broken file of the tests of bad input: compared above
+        }
+        const std::string text = as_mmcif(st);
+        const std::string name = fs::path(path).filename().string();
+        test::write_file(tmp / (name + ".cif"), text);
+        compare(tmp / (name + ".cif"), true);
+        write_gzip(tmp / (name + ".cif.gz"), text);
+        compare(tmp / (name + ".cif.gz"), true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(FastReader, SelectionsAgree)
+{
+    const std::string path = std::string(TEST_DATA_DIR) + "/structures/1GBT.cif";
+    Selection chain, model, range, none;
+    chain.chains = {"B"};
+    model.model = 2;
+    range.first = 20;
+    range.last = 40;
+    none.chains = {"no such chain"};
+    for (const Selection& s : {chain, model, range, none}) compare(path, true, s);
+}
+
+// Three alanines, the atom table's columns in the given order.
+const std::vector<std::string> columns = {"group_PDB",     "id",           "type_symbol",   "label_atom_id",
+                                          "label_alt_id",  "label_comp_id", "label_asym_id", "label_entity_id",
+                                          "label_seq_id",  "pdbx_PDB_ins_code", "Cartn_x",   "Cartn_y",
+                                          "Cartn_z",       "occupancy",    "B_iso_or_equiv", "auth_seq_id",
+                                          "auth_asym_id",  "pdbx_PDB_model_num"};
+
+std::string atom_table(const std::vector<std::size_t>& order, const std::vector<std::string>& models = {"1"})
+{
+    static const char* const atoms[] = {
+        "ATOM 1 N N . ALA A 1 1 ? 0.000 0.000 0.000 1 10 1 A",  "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A",
+        "ATOM 3 C C . ALA A 1 1 ? 2.009 1.420 0.000 1 10 1 A",  "ATOM 4 N N . ALA A 1 2 ? 3.332 1.536 0.000 1 10 2 A",
+        "ATOM 5 C CA . ALA A 1 2 ? 3.970 2.846 0.000 1 10 2 A", "ATOM 6 C C . ALA A 1 2 ? 5.486 2.705 0.000 1 10 2 A",
+        "ATOM 7 N N . ALA A 1 3 ? 6.009 3.922 0.000 1 10 3 A",  "ATOM 8 C CA . ALA A 1 3 ? 7.453 3.975 0.420 1 10 3 A",
+        "ATOM 9 C C . ALA A 1 3 ? 8.000 5.300 1.000 1 10 3 A"};
+    std::string text = "data_test\n#\nloop_\n";
+    for (std::size_t c : order) text += "_atom_site." + columns[c] + "\n";
+    for (const std::string& model : models)
+        for (const char* atom : atoms) {
+            std::vector<std::string> fields;
+            std::istringstream words(std::string(atom) + " " + model);
+            for (std::string w; words >> w;) fields.push_back(w);
+            for (std::size_t c : order) text += fields[c] + " ";
+            text.back() = '\n';
+        }
+    return text;
+}
+
+std::vector<std::size_t> file_order()
+{
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(FastReader, HandMadeMmcif)
+{
+    const std::string base = atom_table(file_order());
+    std::vector<std::size_t> reversed = file_order();
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<std::size_t> no_model = file_order();
+    no_model.pop_back();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fast_reads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", base, true},
+        {"upper-case tags", replaced(replaced(base, "_atom_site.Cartn_x", "_ATOM_SITE.CARTN_X"), "_atom_site.auth_seq_id",
+                                     "_Atom_Site.Auth_Seq_Id"),
+         true},
+        {"columns in reverse order", atom_table(reversed), true},
+        {"no model numbers", atom_table(no_model), true},
+        {"two models", atom_table(file_order(), {"1", "2"}), true},
+        {"a model that comes back", atom_table(file_order(), {"1", "2", "1"}), false},
+        {"a model that is not a number", atom_table(file_order(), {"first"}), false},
+        {"quoted names and chains",
+         replaced(replaced(base, "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A 1",
+                           "ATOM 2 'C' \"CA\" . 'ALA' A 1 1 ? 1.458 0.000 0.000 1 10 1 A 1"),
+                  "1 10 3 A 1\n", "1 10 3 'A' 1\n"),
+         true},
+        {"embedded quotes", base + "_struct.title 'it's a title'\n_struct.pdbx_descriptor \"a \"b c\"\n", true},
+        {"text fields and other loops",
+         base + "_struct_keywords.text\n;first line\n second 'line\n;\nloop_\n_entity.id\n_entity.type\n"
+                "1 polymer 2 'non-polymer'\n",
+         true},
+        {"second data block", base + "data_other\n_cell.length_a 12\nloop_\n_x.a\n1 2 3 4\n", true},
+        {"insertion codes and alternate locations",
+         replaced(replaced(base, "ATOM 5 C CA . ALA A 1 2 ? 3.970", "ATOM 5 C CA A ALA A 1 2 ? 3.970"),
+                  "ATOM 6 C C . ALA A 1 2 ?", "ATOM 6 C C . ALA A 1 2 X"),
+         true},
+        {"auth_seq_id with a letter", replaced(base, " 10 2 A 1\n", " 10 2B A 1\n"), false},
+        {"coordinate with uncertainty", replaced(base, "3.975", "3.975(3)"), false},
+        {"null coordinate", replaced(base, "3.975", "?"), false},
+        {"carriage returns", replaced(base, "\n", "\r\n"), false},
+        {"unterminated quote", base + "_struct.title 'no end\n", false},
+        {"unterminated text field", base + "_struct.title\n;no end\n", false},
+        {"loop cut mid-row", base.substr(0, base.rfind(" 10 3 A 1")), false},
+        {"a tag without value", base + "_struct.title\n", false},
+        {"duplicate tag", base + "_cell.length_a 1\n_cell.length_a 2\n", false},
+        {"binary", base + std::string("\x01\x02", 2), false},
+        {"no data block", "loop_\n_a.b\n1\n", false},
+        {"empty", "", false},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.cif", c.text);
+        compare(tmp / "case.cif", c.fast_reads);
+    }
+}
+
+}  // namespace
+}  // namespace phipsi
