@@ -318,8 +318,10 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
 {
     const std::string gz = test::read_file(data + "structures/1cbs.cif.gz");
     const std::string pept = test::read_file(data + "pept.pdb");
-    Cif no_y("Cartn_y");
+    Cif no_y("Cartn_y"), pair;
     no_y.dipeptide("ALA", "A", 1);
+    // Good atoms, then text gemmi refuses further on.
+    pair.dipeptide("ALA", "A", 1);
     const std::vector<Bad> cases = {
         {"empty.pdb", "", 2, "empty file"},
         {"binary.pdb", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20), 2, "binary"},
@@ -328,6 +330,8 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
         {"garbage.pdb.gz", gzip_of("", tmp.path.string()).substr(0, 10) + std::string(200, '\x5a'), 2, "gzip"},
         {"loop.cif", Cif().text + "ATOM 1 N N . ALA A 1 1 ? 1 2 3 1 0 1 A 1\nATOM 2 C\n", 2, "loop"},
         {"quote.cif", Cif().text + "ATOM 1 N N . 'ALA A 1 1 ? 1 2 3 1 0 1 A 1\n", 2, "line 21"},
+        {"text.cif", pair.text + "_struct.title\n;a text field never ended\n", 2, "unterminated text field"},
+        {"late.cif", pair.text + "data_second\n_cell.length_a 'no closing quote\n", 2, "line"},
         {"column.cif", no_y.text, 2, "Cartn_y"},
         {"coordinates.pdb", with_x(pept, "  1x.3-2"), 2, "line"},
     };
