@@ -1,0 +1,86 @@
+// Fuzz target: any bytes as a structure file, read by the fast reader and by
+// gemmi. Wherever the fast reader reads a file, gemmi must read it too and
+// give the same rows to the bit and the same note; the automatic choice must
+// always give what gemmi gives, rows or error.
+//
+// Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
+// bit 2 select model 2), bytes 1.. the file.
+#include "structure/read_backbone.hpp"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace phipsi;
+
+std::string gzip(std::string_view data)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    std::string out(deflateBound(&z, data.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+struct MemoryFile {
+    int fd;
+    std::string path;
+    explicit MemoryFile(std::string_view bytes) : fd(memfd_create("structure", 0))
+    {
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
+    ~MemoryFile() { close(fd); }
+};
+
+bool same_rows(const BackboneFile& a, const BackboneFile& b)
+{
+    if (a.rows.size() != b.rows.size()) return false;
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        const BackboneRow &x = a.rows[i], &y = b.rows[i];
+        if (x.model != y.model || x.chain != y.chain || x.seqnum != y.seqnum || x.icode != y.icode ||
+            x.altloc != y.altloc || x.resname != y.resname || x.code != y.code ||
+            x.before_proline != y.before_proline || x.first_conformer != y.first_conformer || x.phi != y.phi ||
+            x.psi != y.psi || x.omega != y.omega)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    const uint8_t flags = data[0];
+    std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string bytes = flags & 1 ? gzip(text) : std::string(text);
+    MemoryFile file(bytes);
+    Selection sel;
+    if (flags & 2) sel.chains = {"A"};
+    if (flags & 4) sel.model = 2;
+
+    const BackboneFile gemmi = read_backbone(file.path, sel, Reader::gemmi);
+    const BackboneFile fast = read_backbone(file.path, sel, Reader::fast);
+    const BackboneFile automatic = read_backbone(file.path, sel, Reader::automatic);
+    if (fast.error.empty() && (!gemmi.error.empty() || fast.note != gemmi.note || !same_rows(fast, gemmi)))
+        std::abort();  // the fast reader read a file otherwise than gemmi
+    if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
+        std::abort();
+    return 0;
+}
