@@ -13,8 +13,10 @@
 
 #include "cli/figure_output.hpp"
 #include "cli/file_list.hpp"
+#include "cli/interrupt.hpp"
 #include "cli/options.hpp"
 #include "cli/ordered_pool.hpp"
+#include "cli/output_guard.hpp"
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
@@ -135,6 +137,13 @@ int run_command_line(int argc, const char* const* argv)
 
     advise_sparse_grid_reads();
 
+    // From here on an interrupt removes the outputs not yet whole.
+    watch_interrupts();
+
+    if (std::string problem = closed_input_problem(o); !problem.empty()) {
+        std::cerr << "phipsiplot: " << problem << '\n';
+        return 2;
+    }
     if (!o.files_from.empty())
         if (std::string problem = append_list(o.files_from, o.files); !problem.empty()) {
             std::cerr << "phipsiplot: " << problem << '\n';
@@ -144,7 +153,7 @@ int run_command_line(int argc, const char* const* argv)
     // A reader that went away (| head) ends the run quietly: write() reports
     // EPIPE instead of the signal killing us mid-line.
     std::signal(SIGPIPE, SIG_IGN);
-    if (std::string problem = figure_problem(o); !problem.empty()) {
+    if (std::string problem = output_problem(o); !problem.empty()) {
         std::cerr << "phipsiplot: " << problem << '\n';
         return 2;
     }

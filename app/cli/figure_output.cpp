@@ -1,11 +1,10 @@
 #include "cli/figure_output.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "cli/atomic_file.hpp"
 #include "figure/rama_figure.hpp"
 #include "figure/svg_figure.hpp"
 
@@ -48,12 +47,11 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
     if (path.empty()) return {};
     const std::string title = input == "-" ? "standard input" : input_name(input);
     const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return path + ": " + std::error_code(errno, std::generic_category()).message();
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    const int write_errno = errno;
-    if (std::fclose(f) != 0 || !written)
-        return path + ": " + std::error_code(written ? errno : write_errno, std::generic_category()).message();
+    // A survey's figures are many small files, and a flush to disk each
+    // would cost more than drawing them: only the one --svg figure is
+    // flushed. Either way a figure appears only whole.
+    if (std::string problem = write_whole_file(path, svg, o.svg_dir.empty()); !problem.empty())
+        return path + ": " + problem;
     return {};
 }
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace phipsi::cli {
@@ -14,18 +13,12 @@ OutputSink::OutputSink(const std::string& path)
         fd_ = STDOUT_FILENO;
         return;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-        error_ = "cannot write " + name_ + ": " + std::strerror(errno);
-        return;
-    }
-    owned_ = true;
+    file_.emplace(path);
+    fd_ = file_->fd();
+    if (fd_ < 0) error_ = "cannot write " + name_ + ": " + file_->error();
 }
 
-OutputSink::~OutputSink()
-{
-    if (owned_) ::close(fd_);
-}
+OutputSink::~OutputSink() = default;
 
 OutputSink::Status OutputSink::fail(const char* doing)
 {
@@ -49,10 +42,11 @@ OutputSink::Status OutputSink::write(std::string_view bytes)
 
 OutputSink::Status OutputSink::finish()
 {
-    if (!owned_) return Status::ok;
-    owned_ = false;
-    if (::close(fd_) != 0) return fail("writing");
-    return Status::ok;
+    if (!file_ || fd_ < 0) return Status::ok;
+    fd_ = -1;
+    if (file_->commit()) return Status::ok;
+    error_ = "writing " + name_ + ": " + file_->error();
+    return Status::failed;
 }
 
 }  // namespace phipsi::cli

@@ -1,8 +1,12 @@
 // Where the results go: standard output or the file given with -o, written
 // with plain write(2) so that a closed pipe and a full disk are told apart.
+// A -o file appears only when finish() succeeds.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "cli/atomic_file.hpp"
 
 namespace phipsi::cli {
 
@@ -17,7 +21,8 @@ public:
     OutputSink& operator=(const OutputSink&) = delete;
 
     Status write(std::string_view bytes);
-    // Flushes the file to its end; for -o files, close errors count.
+    // Puts the -o file in place, whole; close and disk errors count. Without
+    // it (an error, an interrupt) the file keeps its previous content.
     Status finish();
     // Why opening or writing failed, naming the output.
     const std::string& error() const { return error_; }
@@ -26,7 +31,7 @@ private:
     Status fail(const char* doing);
 
     int fd_ = -1;
-    bool owned_ = false;
+    std::optional<AtomicFile> file_;
     std::string name_;
     std::string error_;
 };

@@ -2,12 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/atomic_file.hpp"
 #include "pdbtext/pdb_source.hpp"
 #include "report/write_report.hpp"
 #include "text/out.hpp"
@@ -18,22 +17,32 @@ namespace {
 
 std::unique_ptr<PdbSource> open_source(const std::string& path)
 {
-    if (path == "-") return PdbSource::adopt(::dup(STDIN_FILENO));
     int error = 0;
-    std::unique_ptr<PdbSource> source = PdbSource::open(path.c_str(), error);
+    std::unique_ptr<PdbSource> source;
+    if (path == "-") {
+        const int fd = ::dup(STDIN_FILENO);
+        error = errno;
+        if (fd >= 0) source = PdbSource::adopt(fd);
+        if (fd >= 0 && !source) error = ENOMEM;
+    } else {
+        source = PdbSource::open(path.c_str(), error);
+    }
     if (!source)
         throw FatalError(std::string("cannot open the coordinate file (") + std::strerror(error) + ")", path);
     return source;
 }
 
-std::unique_ptr<Out> open_report(const std::string& path)
+// The report goes to standard output, or to the -o file, which appears only
+// when the report is whole.
+std::unique_ptr<Out> open_report(const std::string& path, std::unique_ptr<AtomicFile>& file)
 {
     if (path.empty()) return std::make_unique<Out>(STDOUT_FILENO, "the standard output", "", true);
-    int fd = -1;
-    do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    file = std::make_unique<AtomicFile>(path);
+    const int fd = file->fd() < 0 ? -1 : ::dup(file->fd());
     if (fd < 0)
-        throw FatalError(std::string("cannot create the output file (") + std::strerror(errno) + ")", path);
+        throw FatalError("cannot create the output file (" +
+                             (file->fd() < 0 ? file->error() : std::strerror(errno)) + ")",
+                         path);
     return std::make_unique<Out>(fd, "the output file", path, true);
 }
 
@@ -45,6 +54,7 @@ int run_report(const Options& o, std::ostream& err)
     std::string diagnostics_text;
     Out diagnostics(diagnostics_text);
     int status = 0;
+    std::unique_ptr<AtomicFile> file;  // removed unless committed
     std::unique_ptr<Out> report;
     // A reader that went away (| head) has what it wanted: no error.
     auto reader_gone = [&] {
@@ -52,11 +62,15 @@ int run_report(const Options& o, std::ostream& err)
     };
     try {
         std::unique_ptr<PdbSource> source = open_source(path);
-        report = open_report(o.output);
+        report = open_report(o.output, file);
         ReportResult r = write_report(o.report, *source, *report, diagnostics);
-        if (r.looks_like_mmcif)
-            err << "phipsiplot: note: " << path
-                << ": looks like PDBx/mmCIF; the report reads PDB format (other formats read both)\n";
+        if (r.looks_like_mmcif) {
+            diagnostics.flush();
+            err << diagnostics_text << "phipsiplot: " << path
+                << ": looks like PDBx/mmCIF, which the report does not read; the plot (phipsiplot " << path
+                << ") and the tables (phipsiplot --format tsv " << path << ") do\n";
+            return 2;
+        }
         if (r.status == ReportStatus::stopped_before_report) status = 1;
     } catch (const FatalError& e) {
         diagnostics.flush();
@@ -72,13 +86,13 @@ int run_report(const Options& o, std::ostream& err)
         err << report_line(report->failure());
         return 2;
     }
-    // Stopped before the report began: leave no empty file that looks like
-    // one (only a plain file left empty; never /dev/null or a pipe).
-    struct stat st {};
-    if (status == 1 && !o.output.empty() && ::stat(o.output.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size == 0)
-        ::unlink(o.output.c_str());
-    return status;
+    // Stopped before the report began: the file keeps what it held.
+    if (status != 0 || !file) return status;
+    if (!file->commit()) {
+        err << report_line(FatalError("cannot write the output file (" + file->error() + ")", o.output));
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace phipsi::cli

@@ -65,13 +65,21 @@ void dialogue(const DialogueSetup& s, std::unique_ptr<Out>& report)
 
     Reading reading = read_residues(*source, choices.range, c.out);
     source.reset();
-    if (reading.looks_like_mmcif) {
-        s.errors.put("phipsiplot: " + name +
-                     " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name +
-                     "\"\n");
-        s.errors.flush();
+    if (reading.end == ReadingEnd::too_many_main_chain_atoms) {
+        if (reading.looks_like_mmcif) {
+            s.errors.put("phipsiplot: " + name +
+                         " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name +
+                         "\"\n");
+            s.errors.flush();
+        }
+        return;
     }
-    if (reading.end == ReadingEnd::too_many_main_chain_atoms) return;
+    // Read by PDB columns, its rows give an empty plot that would pass for a
+    // result: the command line reads it.
+    if (reading.looks_like_mmcif)
+        throw FatalError("looks like PDBx/mmCIF, which the dialogue does not read; the command line does: "
+                         "phipsiplot " + name + " (the plot) or phipsiplot --format tsv " + name,
+                         name);
     write_read_summary(c.out, reading);
 
     // Each part of the report is written as soon as its answers are in, so

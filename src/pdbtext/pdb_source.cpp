@@ -68,6 +68,7 @@ bool plain_file(int fd)
 
 std::unique_ptr<PdbSource> PdbSource::adopt(int fd)
 {
+    if (fd < 0) return nullptr;  // a failed open or dup: nothing to read from
     std::unique_ptr<PdbSource> s(new PdbSource());
     s->buf_ = std::make_unique<Block>();
     // A plain file is read with read(2) straight into the block. zlib would

@@ -17,6 +17,7 @@ public:
     // errno that explains it (a directory gives EISDIR).
     static std::unique_ptr<PdbSource> open(const char* path, int& error);
     // Reads the descriptor (standard input for a front end); takes it over.
+    // nullptr for a descriptor below 0 or one zlib cannot take.
     static std::unique_ptr<PdbSource> adopt(int fd);
     ~PdbSource();
     PdbSource(const PdbSource&) = delete;

@@ -28,6 +28,12 @@ ReportResult write_report(const ReportChoices& choices, PdbSource& source, Out& 
         result.status = ReportStatus::stopped_before_report;
         return result;
     }
+    // Its rows are not PDB records: read by columns, they give an empty plot
+    // that would pass for a result.
+    if (reading.looks_like_mmcif) {
+        result.status = ReportStatus::not_pdb;
+        return result;
+    }
     write_read_summary(diagnostics, reading);
     write_report_header(report, choices.output_name, now);
     if (choices.table) write_angle_table(report, reading.table);

@@ -15,6 +15,7 @@ namespace phipsi {
 enum class ReportStatus {
     written,                // the whole report (with or without the bad-angle list)
     stopped_before_report,  // a fourth main-chain atom: nothing written to the report
+    not_pdb,                // the source looks like PDBx/mmCIF: nothing written to the report
 };
 
 struct ReportResult {

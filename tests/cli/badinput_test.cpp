@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -434,12 +435,96 @@ TEST_F(BadFiles, FilesThatCannotBeOpened)
 // ---------------------------------------------------------------------------
 // Output.
 
+// Every file in the folder with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = e.is_regular_file() ? test::read_file(e.path().string()) : "";
+    return files;
+}
+
+// An output named as an input, however it is spelled, or as another output:
+// refused before anything is read or written, with one line naming both.
+TEST_F(BadFiles, OutputThatIsAnInputOrAnotherOutput)
+{
+    fs::create_symlink("good1.pdb", tmp / "soft.pdb");
+    fs::create_hard_link(tmp / "good1.pdb", tmp / "hard.pdb");
+    // An input named as --svg-dir would name the figure of good2.pdb.
+    fs::copy_file(tmp / "good2.pdb", tmp / "good2.pdb.svg");
+    test::write_file(tmp / "list.txt", "good1.pdb\n");
+    const std::string abs = (tmp.path / "good1.pdb").string();
+    struct Case {
+        std::string args;
+        std::string output, input;  // both named on the line
+    };
+    const std::vector<Case> cases = {
+        {"-o good1.pdb good1.pdb", "good1.pdb", "good1.pdb"},
+        {"-o ./good1.pdb good1.pdb", "./good1.pdb", "good1.pdb"},
+        {"-o " + quoted(abs) + " good1.pdb", abs, "good1.pdb"},
+        {"-o soft.pdb good1.pdb", "soft.pdb", "good1.pdb"},
+        {"-o good1.pdb soft.pdb", "good1.pdb", "soft.pdb"},
+        {"-o hard.pdb good1.pdb", "hard.pdb", "good1.pdb"},
+        {"--format csv -o good2.pdb good1.pdb good2.pdb", "good2.pdb", "good2.pdb"},
+        {"--format jsonl -j 2 -o ./good2.pdb good1.pdb good2.pdb", "./good2.pdb", "good2.pdb"},
+        {"--svg good1.pdb good1.pdb", "good1.pdb", "good1.pdb"},
+        {"--format report -o good1.pdb good1.pdb", "good1.pdb", "good1.pdb"},
+        {"--format ramalyze -o hard.pdb soft.pdb", "hard.pdb", "soft.pdb"},
+        {"--svg-dir . good2.pdb good2.pdb.svg", "./good2.pdb.svg", "good2.pdb.svg"},
+        {"--svg-dir " + quoted(tmp.path.string()) + " good2.pdb.svg good2.pdb", "good2.pdb.svg", "good2.pdb.svg"},
+        {"--files-from list.txt -o list.txt", "list.txt", "list.txt"},
+        {"-o new.tsv --svg new.tsv good1.pdb", "new.tsv", "new.tsv"},
+        {"-o new.tsv --svg ./new.tsv good1.pdb", "./new.tsv", "new.tsv"},
+    };
+    const auto before = snapshot(tmp.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ShellRun r = shell(run(c.args));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("phipsiplot: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.output + " "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" " + c.input), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(tmp.path), before);
+    }
+}
+
+// Standard input named but closed: one line, status 2, in every format, and
+// no output file.
+TEST_F(BadFiles, ClosedStandardInput)
+{
+    for (const std::string format : {"plot", "ramalyze", "tsv", "csv", "jsonl", "report"})
+        for (const std::string output : {"", " -o out.txt"}) {
+            SCOPED_TRACE(format + output);
+            ShellRun r = shell(run("--format " + format + output + " - <&-"));
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "phipsiplot: -: Bad file descriptor\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(tmp / "out.txt"));
+        }
+    // Standard input as the list, or named by it.
+    test::write_file(tmp / "dash.txt", "-\n");
+    for (const std::string list : {"-", "dash.txt"}) {
+        ShellRun r = shell(run("--format tsv --files-from " + list + " <&-"));
+        EXPECT_EQ(r.status, 2) << list;
+        EXPECT_EQ(r.err, "phipsiplot: -: Bad file descriptor\n") << list;
+        EXPECT_EQ(r.out, "") << list;
+    }
+}
+
 TEST_F(BadFiles, OutputThatCannotBeWritten)
 {
-    ShellRun missing = shell(run("--format tsv -o no/such/folder/out.tsv good1.pdb"));
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(lines_of(missing.err).size(), 1u) << missing.err;
-    EXPECT_NE(missing.err.find("no/such/folder/out.tsv"), std::string::npos) << missing.err;
+    // Found before any input is read: nothing on standard output either.
+    fs::create_directory(tmp / "folder");
+    for (const std::string args : {"-o no/such/folder/out.tsv", "--svg no/such/folder/out.svg", "-o folder",
+                                   "--format report -o no/such/folder/out.tsv", "--svg good1.pdb/x.svg"}) {
+        ShellRun missing = shell(run(args + " good1.pdb"));
+        EXPECT_EQ(missing.status, 2) << args;
+        EXPECT_EQ(missing.out, "") << args;
+        EXPECT_EQ(lines_of(missing.err).size(), 1u) << missing.err;
+        EXPECT_NE(missing.err.find(args.substr(args.rfind(' ') + 1)), std::string::npos) << missing.err;
+    }
     EXPECT_FALSE(fs::exists(tmp / "no"));
 
     for (const std::string format : {"tsv", "jsonl", "plot"}) {

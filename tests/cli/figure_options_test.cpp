@@ -88,10 +88,11 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_EQ(count(gly, "<clipPath"), 1u);
     EXPECT_NE(gly.find(">Glycine</text>"), std::string::npos);
 
-    // A figure that cannot be written is the input's error; the table still comes.
+    // A figure that cannot be written ends the run before anything is read
+    // or written.
     const auto unwritable = shell(exe + " --svg " + q(tmp / "none/x.svg") + " " + q(data + "pept.pdb"));
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(unwritable.out, shell(exe + " " + q(data + "pept.pdb")).out);
+    EXPECT_EQ(unwritable.out, "");
     EXPECT_NE(unwritable.err.find(tmp / "none/x.svg" + ": No such file or directory"), std::string::npos) << unwritable.err;
 
     // With --format report too.

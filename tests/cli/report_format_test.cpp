@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace phipsi {
 namespace {
@@ -83,6 +85,12 @@ TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("Too many main-chain atoms in one residue"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(work / "r.txt")) << "an empty file would pass for a report";
+    // An earlier result in its place stays as it was.
+    test::write_file(work / "r.txt", "an earlier report\n");
+    run = shell(quoted(PHIPSIPLOT) + " --format report -o " + quoted(work / "r.txt") + " " +
+                quoted(std::string(TEST_DATA_DIR) + "/a_structure.pdb"));
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(test::read_file(work / "r.txt"), "an earlier report\n");
 
     for (const char* wrong : {"--format tsv --title x", "--format report --symbol ab", "--format report --range 5:",
                               "--format report --glycine-symbol g --symbol o", "--format report --chain A"}) {
@@ -99,6 +107,24 @@ TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
         EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
         EXPECT_EQ(bad.out, "") << wrong;
     }
+}
+
+// PDBx/mmCIF rows are not PDB records: the report refuses them rather than
+// print an empty plot, and names the formats that read them.
+TEST(ReportFormatEnds, PdbxIsRefusedWithTheWayToReadIt)
+{
+    test::TempDir work;
+    test::write_file(work / "r.txt", "an earlier report\n");
+    const std::string cif = quoted(std::string(TEST_DATA_DIR) + "/structures/1GBT.cif");
+    for (const std::string& output : std::vector<std::string>{"", " -o " + quoted(work / "r.txt")}) {
+        auto run = shell(quoted(PHIPSIPLOT) + " --format report" + output + " " + cif);
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_EQ(run.out, "") << output;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("PDBx/mmCIF"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--format tsv"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(test::read_file(work / "r.txt"), "an earlier report\n");
 }
 
 }  // namespace

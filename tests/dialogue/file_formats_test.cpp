@@ -1,6 +1,6 @@
 // Coordinate files the dialogue meets in the archive: gzip-compressed PDB
-// text is read as the text inside; PDBx/mmCIF is read as before, with a hint
-// on standard error.
+// text is read as the text inside; PDBx/mmCIF, whose rows the PDB columns
+// cannot read, ends the run with a line naming the command line.
 #include "dialogue/run_dialogue.hpp"
 
 #include "support/capture.hpp"
@@ -72,17 +72,43 @@ const std::string mmcif =
     "ATOM 3 C   ALA A 1 13.052 5.575 -5.210\n"
     "#\n";
 
-TEST(FileFormats, MmcifGetsAHintAndNothingElseChanges)
+// Read by PDB columns its rows give an empty plot; the run stops where the
+// read summary would begin, as for other failures, with status 2.
+TEST(FileFormats, MmcifIsRefusedWithTheCommandLineNamed)
 {
     const std::string answers = "1abc.cif\n\n\n\n\n\n\n\n\n\n\n";
     test::Result r = test::run_in_memory(answers, mmcif);
     // The same lines where neither the data block nor the items can be seen.
     const std::string disguised = replaced(replaced(mmcif, "data_", "DATA_"), "_atom_site.", "_ATOM_SITE.");
     test::Result plain = test::run_in_memory(answers, disguised);
-    EXPECT_EQ(r.status, plain.status);
-    EXPECT_EQ(r.console, plain.console);
-    EXPECT_EQ(test::mask_date(r.output), test::mask_date(plain.output));
+    EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.errors, "");
+    EXPECT_EQ(r.status, 2);
+    const std::size_t summary = plain.console.find("\r\n\t\tRead ");
+    ASSERT_NE(summary, std::string::npos);
+    EXPECT_EQ(r.console, plain.console.substr(0, summary));
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, "phipsiplot: looks like PDBx/mmCIF, which the dialogue does not read; the command line "
+                        "does: phipsiplot 1abc.cif (the plot) or phipsiplot --format tsv 1abc.cif: \"1abc.cif\"\n");
+}
+
+// Rows laid out in PDB columns as well, N listed twice: the reading stops on
+// the fourth main-chain atom as for a PDB file (status 0), and the line names
+// the command line all the same.
+TEST(FileFormats, MmcifStoppedOnAFourthMainChainAtomKeepsItsStop)
+{
+    std::string rows;
+    for (const char* name : {" N  ", " CA ", " C  ", " N  "})
+        rows += std::string("ATOM      1 ") + name + " ALA A   1      11.104   6.134  -6.504\n";
+    const std::string cif = mmcif.substr(0, mmcif.find("ATOM ")) + rows + "#\n";
+    const std::string answers = "1abc.cif\n\n\n\n\n\n\n\n\n\n\n";
+    test::Result r = test::run_in_memory(answers, cif);
+    test::Result pdb = test::run_in_memory(answers, rows);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pdb.status, 0);
+    EXPECT_NE(pdb.console.find("Too many main-chain atoms in one residue"), std::string::npos) << pdb.console;
+    EXPECT_EQ(r.console, pdb.console);
+    EXPECT_EQ(pdb.errors, "");
     EXPECT_EQ(r.errors, "phipsiplot: 1abc.cif looks like PDBx/mmCIF; the dialogue reads PDB format: "
                         "try \"phipsiplot 1abc.cif\"\n");
 }
