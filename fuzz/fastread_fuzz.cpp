@@ -7,6 +7,8 @@
 // bit 2 select model 2), bytes 1.. the file.
 #include "structure/read_backbone.hpp"
 
+#include "memory_file.hpp"
+
 #include <zlib.h>
 
 #include <cstddef>
@@ -21,32 +23,8 @@
 namespace {
 
 using namespace phipsi;
-
-std::string gzip(std::string_view data)
-{
-    z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
-    std::string out(deflateBound(&z, data.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-struct MemoryFile {
-    int fd;
-    std::string path;
-    explicit MemoryFile(std::string_view bytes) : fd(memfd_create("structure", 0))
-    {
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-        path = "/proc/self/fd/" + std::to_string(fd);
-    }
-    ~MemoryFile() { close(fd); }
-};
+using fuzz::gzip;
+using fuzz::MemoryFile;
 
 bool same_rows(const BackboneFile& a, const BackboneFile& b)
 {
@@ -55,8 +33,8 @@ bool same_rows(const BackboneFile& a, const BackboneFile& b)
         const BackboneRow &x = a.rows[i], &y = b.rows[i];
         if (x.model != y.model || x.chain != y.chain || x.seqnum != y.seqnum || x.icode != y.icode ||
             x.altloc != y.altloc || x.resname != y.resname || x.code != y.code ||
-            x.before_proline != y.before_proline || x.first_conformer != y.first_conformer || x.phi != y.phi ||
-            x.psi != y.psi || x.omega != y.omega)
+            x.before_proline != y.before_proline || x.first_conformer != y.first_conformer ||
+            x.phi != y.phi || x.psi != y.psi || x.omega != y.omega)
             return false;
     }
     return true;

@@ -46,8 +46,8 @@ void ChainAtoms::add(const StreamedAtom& atom)
 {
     gemmi::Chain& chain = st_.models.front().chains.back();
     const auto same_icode = [](char a, char b) { return (a | 0x20) == (b | 0x20); };
-    if (!residue_ || residue_->seqid.num.value != atom.seqnum || !same_icode(residue_->seqid.icode, atom.icode) ||
-        residue_->name != atom.residue_name) {
+    if (!residue_ || residue_->seqid.num.value != atom.seqnum ||
+        !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name) {
         key_.assign(atom.residue_name);
         key_ += '\0';
         key_.append(reinterpret_cast<const char*>(&atom.seqnum), sizeof atom.seqnum);

@@ -79,24 +79,58 @@ bool number(string_view v, double& out)
 
 // The _atom_site columns gemmi reads; required ones first.
 enum Column {
-    c_id, c_type_symbol, c_label_alt_id, c_label_asym_id, c_x, c_y, c_z, c_occupancy, c_b_iso, c_auth_seq_id,
-    c_label_atom_id, c_label_comp_id, c_label_seq_id, c_ins_code, c_formal_charge, c_auth_comp_id,
-    c_auth_asym_id, c_auth_atom_id, c_model_num, c_count
+    c_id,
+    c_type_symbol,
+    c_label_alt_id,
+    c_label_asym_id,
+    c_x,
+    c_y,
+    c_z,
+    c_occupancy,
+    c_b_iso,
+    c_auth_seq_id,
+    c_label_atom_id,
+    c_label_comp_id,
+    c_label_seq_id,
+    c_ins_code,
+    c_formal_charge,
+    c_auth_comp_id,
+    c_auth_asym_id,
+    c_auth_atom_id,
+    c_model_num,
+    c_count
 };
 constexpr int required_columns = c_auth_seq_id + 1;
-constexpr std::array<string_view, c_count> column_names = {
-    "id",           "type_symbol",  "label_alt_id",       "label_asym_id",      "cartn_x",
-    "cartn_y",      "cartn_z",      "occupancy",          "b_iso_or_equiv",     "auth_seq_id",
-    "label_atom_id", "label_comp_id", "label_seq_id",     "pdbx_pdb_ins_code",  "pdbx_formal_charge",
-    "auth_comp_id", "auth_asym_id", "auth_atom_id",       "pdbx_pdb_model_num"};
+constexpr std::array<string_view, c_count> column_names = {"id",
+                                                           "type_symbol",
+                                                           "label_alt_id",
+                                                           "label_asym_id",
+                                                           "cartn_x",
+                                                           "cartn_y",
+                                                           "cartn_z",
+                                                           "occupancy",
+                                                           "b_iso_or_equiv",
+                                                           "auth_seq_id",
+                                                           "label_atom_id",
+                                                           "label_comp_id",
+                                                           "label_seq_id",
+                                                           "pdbx_pdb_ins_code",
+                                                           "pdbx_formal_charge",
+                                                           "auth_comp_id",
+                                                           "auth_asym_id",
+                                                           "auth_atom_id",
+                                                           "pdbx_pdb_model_num"};
 
 // Large tables gemmi's structure reading never looks at, or looks at without
 // a way to fail: not copied for the check of the rest of the block.
 bool unread_table(string_view tag)
 {
-    static constexpr std::array<string_view, 6> prefixes = {
-        "_atom_site_anisotrop.", "_pdbx_poly_seq_scheme.", "_pdbx_nonpoly_scheme.",
-        "_pdbx_branch_scheme.",  "_pdbx_unobs_or_zero_occ_residues.", "_pdbx_validate_"};
+    static constexpr std::array<string_view, 6> prefixes = {"_atom_site_anisotrop.",
+                                                            "_pdbx_poly_seq_scheme.",
+                                                            "_pdbx_nonpoly_scheme.",
+                                                            "_pdbx_branch_scheme.",
+                                                            "_pdbx_unobs_or_zero_occ_residues.",
+                                                            "_pdbx_validate_"};
     for (string_view p : prefixes)
         if (istarts(tag, p)) return true;
     return false;
@@ -228,15 +262,14 @@ bool CifStream::value(string_view t, bool quoted)
                 return decline("_atom_site has no atom names");
         }
         [[fallthrough]];
-    case Expect::loop_values:
-        break;
+    case Expect::loop_values: break;
     }
     const std::size_t position = loop_values_++ % loop_tags_;
     if (atom_loop_) {
         const int col = wanted_[position];
         if (col >= 0) {
-            if (quoted && (col == c_x || col == c_y || col == c_z || col == c_auth_seq_id || col == c_model_num ||
-                           col == c_label_alt_id || col == c_ins_code))
+            if (quoted && (col == c_x || col == c_y || col == c_z || col == c_auth_seq_id ||
+                           col == c_model_num || col == c_label_alt_id || col == c_ins_code))
                 return decline("a quoted value where a number or a letter is expected");
             field_[col] = t;
         }
@@ -276,7 +309,8 @@ bool CifStream::atom_row()
         const string_view model = field_[c_model_num];
         if (!chain_open_ || model != model_) {
             int n;
-            if (!integer(model, n) || model[0] == '+') return decline("a model number that is not a plain integer");
+            if (!integer(model, n) || model[0] == '+')
+                return decline("a model number that is not a plain integer");
             for (const std::string& seen : models_)
                 if (seen == model) return decline("a model whose atoms are not together");
             models_.emplace_back(model);
@@ -319,9 +353,9 @@ bool CifStream::rest_of_block_readable()
     // those failures depend on the models present, so each model is given
     // one stand-in atom.
     gemmi::cif::Item& loop = rest_.items.emplace_back(gemmi::cif::LoopArg{});
-    for (string_view t : {"id", "type_symbol", "label_alt_id", "label_asym_id", "label_comp_id", "label_atom_id",
-                          "Cartn_x", "Cartn_y", "Cartn_z", "occupancy", "B_iso_or_equiv", "auth_seq_id",
-                          "pdbx_PDB_model_num"})
+    for (string_view t :
+         {"id", "type_symbol", "label_alt_id", "label_asym_id", "label_comp_id", "label_atom_id", "Cartn_x",
+          "Cartn_y", "Cartn_z", "occupancy", "B_iso_or_equiv", "auth_seq_id", "pdbx_PDB_model_num"})
         loop.loop.tags.push_back("_atom_site." + std::string(t));
     for (const std::string& model : models_)
         for (const char* v : {"1", "C", ".", "A", "ALA", "CA", "0", "0", "0", "1", "1", "1", model.c_str()})
@@ -360,7 +394,8 @@ bool CifStream::token(string_view t, bool quoted, bool text_field)
         if (istarts(t, "save_") || istarts(t, "stop_") || istarts(t, "global_"))
             return decline("save frames or global blocks");
     }
-    if (c == '$' || c == '[' || c == ']' || c == ';') return decline("a value beginning with a reserved character");
+    if (c == '$' || c == '[' || c == ']' || c == ';')
+        return decline("a value beginning with a reserved character");
     return value(t, false);
 }
 
@@ -372,7 +407,8 @@ bool CifStream::line(string_view s)
             text_ += ';';
             if (!token(text_, false, true)) return false;
             s.remove_prefix(1);
-            if (!s.empty() && s[0] != ' ' && s[0] != '\t') return decline("text after the end of a text field");
+            if (!s.empty() && s[0] != ' ' && s[0] != '\t')
+                return decline("text after the end of a text field");
         } else {
             if (keep_) {
                 text_.append(s);
@@ -398,7 +434,8 @@ bool CifStream::line(string_view s)
             continue;
         }
         if (c == '#') {
-            if (!printable(string_view(p, static_cast<std::size_t>(e - p)))) return decline("control characters");
+            if (!printable(string_view(p, static_cast<std::size_t>(e - p))))
+                return decline("control characters");
             break;
         }
         const char* start = p;

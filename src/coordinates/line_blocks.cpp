@@ -17,7 +17,8 @@ gzFile handle(void* p) { return static_cast<gzFile>(p); }
 
 }  // namespace
 
-LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line) : buf_(block), longest_(longest_line)
+LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line)
+    : buf_(block), longest_(longest_line)
 {
     int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -41,10 +41,11 @@ void expect_same_rows(const std::vector<BackboneRow>& fast, const std::vector<Ba
     ASSERT_EQ(fast.size(), gemmi.size()) << what;
     for (std::size_t i = 0; i < fast.size(); ++i) {
         const BackboneRow &a = fast[i], &b = gemmi[i];
-        const bool same = a.model == b.model && a.chain == b.chain && a.seqnum == b.seqnum && a.icode == b.icode &&
-                          a.altloc == b.altloc && a.resname == b.resname && a.code == b.code &&
-                          a.before_proline == b.before_proline && a.first_conformer == b.first_conformer &&
-                          a.phi == b.phi && a.psi == b.psi && a.omega == b.omega;
+        const bool same = a.model == b.model && a.chain == b.chain && a.seqnum == b.seqnum &&
+                          a.icode == b.icode && a.altloc == b.altloc && a.resname == b.resname &&
+                          a.code == b.code && a.before_proline == b.before_proline &&
+                          a.first_conformer == b.first_conformer && a.phi == b.phi && a.psi == b.psi &&
+                          a.omega == b.omega;
         ASSERT_TRUE(same) << what << ": row " << i << ": " << describe(a) << " / " << describe(b);
     }
 }
@@ -81,7 +82,8 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
 std::string cif_value(const std::string& v)
 {
     if (v.empty()) return ".";
-    if (v.find_first_of(" \t'\"") == std::string::npos && v.find_first_of("_#$;[]") != 0 && v != "." && v != "?")
+    if (v.find_first_of(" \t'\"") == std::string::npos && v.find_first_of("_#$;[]") != 0 && v != "." &&
+        v != "?")
         return v;
     return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
 }
@@ -92,9 +94,10 @@ std::string as_mmcif(const gemmi::Structure& st)
 {
     std::ostringstream out;
     out << "data_written\n_entry.id written\n#\nloop_\n";
-    for (const char* tag : {"pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "pdbx_PDB_ins_code", "auth_comp_id",
-                            "auth_atom_id", "label_alt_id", "Cartn_x", "Cartn_y", "Cartn_z", "id", "type_symbol",
-                            "label_asym_id", "label_comp_id", "label_atom_id", "occupancy", "B_iso_or_equiv"})
+    for (const char* tag :
+         {"pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "pdbx_PDB_ins_code", "auth_comp_id",
+          "auth_atom_id", "label_alt_id", "Cartn_x", "Cartn_y", "Cartn_z", "id", "type_symbol",
+          "label_asym_id", "label_comp_id", "label_atom_id", "occupancy", "B_iso_or_equiv"})
         out << "_atom_site." << tag << "\n";
     int serial = 0;
     char xyz[100];
@@ -106,9 +109,9 @@ std::string as_mmcif(const gemmi::Structure& st)
                     out << m.name << ' ' << cif_value(ch.name) << ' ' << r.seqid.num.value << ' '
                         << (r.seqid.icode == ' ' ? std::string("?") : std::string(1, r.seqid.icode)) << ' '
                         << cif_value(r.name) << ' ' << cif_value(a.name) << ' '
-                        << (a.altloc ? std::string(1, a.altloc) : std::string(".")) << ' ' << xyz << ' ' << ++serial
-                        << ' ' << cif_value(a.element.uname()) << ' ' << cif_value(ch.name) << ' ' << cif_value(r.name)
-                        << ' ' << cif_value(a.name) << " 1 20\n";
+                        << (a.altloc ? std::string(1, a.altloc) : std::string(".")) << ' ' << xyz << ' '
+                        << ++serial << ' ' << cif_value(a.element.uname()) << ' ' << cif_value(ch.name) << ' '
+                        << cif_value(r.name) << ' ' << cif_value(a.name) << " 1 20\n";
                 }
     return out.str();
 }
@@ -118,7 +121,8 @@ std::vector<std::string> entries()
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(TEST_DATA_DIR)) {
         const std::string name = e.path().filename().string();
-        if (e.is_regular_file() && (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
+        if (e.is_regular_file() &&
+            (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
             out.push_back(e.path().string());
     }
     return out;
@@ -164,20 +168,27 @@ TEST(FastReader, SelectionsAgree)
 }
 
 // Three alanines, the atom table's columns in the given order.
-const std::vector<std::string> columns = {"group_PDB",     "id",           "type_symbol",   "label_atom_id",
-                                          "label_alt_id",  "label_comp_id", "label_asym_id", "label_entity_id",
-                                          "label_seq_id",  "pdbx_PDB_ins_code", "Cartn_x",   "Cartn_y",
-                                          "Cartn_z",       "occupancy",    "B_iso_or_equiv", "auth_seq_id",
-                                          "auth_asym_id",  "pdbx_PDB_model_num"};
+const std::vector<std::string> columns = {"group_PDB",      "id",
+                                          "type_symbol",    "label_atom_id",
+                                          "label_alt_id",   "label_comp_id",
+                                          "label_asym_id",  "label_entity_id",
+                                          "label_seq_id",   "pdbx_PDB_ins_code",
+                                          "Cartn_x",        "Cartn_y",
+                                          "Cartn_z",        "occupancy",
+                                          "B_iso_or_equiv", "auth_seq_id",
+                                          "auth_asym_id",   "pdbx_PDB_model_num"};
 
 std::string atom_table(const std::vector<std::size_t>& order, const std::vector<std::string>& models = {"1"})
 {
-    static const char* const atoms[] = {
-        "ATOM 1 N N . ALA A 1 1 ? 0.000 0.000 0.000 1 10 1 A",  "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A",
-        "ATOM 3 C C . ALA A 1 1 ? 2.009 1.420 0.000 1 10 1 A",  "ATOM 4 N N . ALA A 1 2 ? 3.332 1.536 0.000 1 10 2 A",
-        "ATOM 5 C CA . ALA A 1 2 ? 3.970 2.846 0.000 1 10 2 A", "ATOM 6 C C . ALA A 1 2 ? 5.486 2.705 0.000 1 10 2 A",
-        "ATOM 7 N N . ALA A 1 3 ? 6.009 3.922 0.000 1 10 3 A",  "ATOM 8 C CA . ALA A 1 3 ? 7.453 3.975 0.420 1 10 3 A",
-        "ATOM 9 C C . ALA A 1 3 ? 8.000 5.300 1.000 1 10 3 A"};
+    static const char* const atoms[] = {"ATOM 1 N N . ALA A 1 1 ? 0.000 0.000 0.000 1 10 1 A",
+                                        "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A",
+                                        "ATOM 3 C C . ALA A 1 1 ? 2.009 1.420 0.000 1 10 1 A",
+                                        "ATOM 4 N N . ALA A 1 2 ? 3.332 1.536 0.000 1 10 2 A",
+                                        "ATOM 5 C CA . ALA A 1 2 ? 3.970 2.846 0.000 1 10 2 A",
+                                        "ATOM 6 C C . ALA A 1 2 ? 5.486 2.705 0.000 1 10 2 A",
+                                        "ATOM 7 N N . ALA A 1 3 ? 6.009 3.922 0.000 1 10 3 A",
+                                        "ATOM 8 C CA . ALA A 1 3 ? 7.453 3.975 0.420 1 10 3 A",
+                                        "ATOM 9 C C . ALA A 1 3 ? 8.000 5.300 1.000 1 10 3 A"};
     std::string text = "data_test\n#\nloop_\n";
     for (std::size_t c : order) text += "_atom_site." + columns[c] + "\n";
     for (const std::string& model : models)
@@ -219,8 +230,9 @@ TEST(FastReader, HandMadeMmcif)
     };
     const std::vector<Case> cases = {
         {"plain", base, true},
-        {"upper-case tags", replaced(replaced(base, "_atom_site.Cartn_x", "_ATOM_SITE.CARTN_X"), "_atom_site.auth_seq_id",
-                                     "_Atom_Site.Auth_Seq_Id"),
+        {"upper-case tags",
+         replaced(replaced(base, "_atom_site.Cartn_x", "_ATOM_SITE.CARTN_X"), "_atom_site.auth_seq_id",
+                  "_Atom_Site.Auth_Seq_Id"),
          true},
         {"columns in reverse order", atom_table(reversed), true},
         {"no model numbers", atom_table(no_model), true},
@@ -232,7 +244,8 @@ TEST(FastReader, HandMadeMmcif)
                            "ATOM 2 'C' \"CA\" . 'ALA' A 1 1 ? 1.458 0.000 0.000 1 10 1 A 1"),
                   "1 10 3 A 1\n", "1 10 3 'A' 1\n"),
          true},
-        {"embedded quotes", base + "_struct.title 'it's a title'\n_struct.pdbx_descriptor \"a \"b c\"\n", true},
+        {"embedded quotes", base + "_struct.title 'it's a title'\n_struct.pdbx_descriptor \"a \"b c\"\n",
+         true},
         {"text fields and other loops",
          base + "_struct_keywords.text\n;first line\n second 'line\n;\nloop_\n_entity.id\n_entity.type\n"
                 "1 polymer 2 'non-polymer'\n",
