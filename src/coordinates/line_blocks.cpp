@@ -31,6 +31,7 @@ LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line)
         problem_ = "not a regular file";
         return;
     }
+    if (S_ISREG(st.st_mode)) file_size_ = static_cast<std::size_t>(st.st_size);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -77,6 +78,12 @@ bool LineBlocks::fill()
     }
     end_ += static_cast<std::size_t>(n);
     return true;
+}
+
+std::size_t LineBlocks::size_hint() const
+{
+    if (!gz_) return 0;
+    return ::gzdirect(handle(gz_)) ? file_size_ : file_size_ * 6;
 }
 
 std::string_view LineBlocks::peek(std::size_t n)

@@ -24,6 +24,9 @@ public:
 
     // The first bytes (up to n) of the text, not consumed.
     std::string_view peek(std::size_t n);
+    // About how many bytes the text holds, 0 when unknown: a plain file's
+    // size, a compressed one's times a usual ratio.
+    std::size_t size_hint() const;
     // The next line without its newline; false at the end or on a problem.
     // The view stays valid until the next call.
     bool next(std::string_view& line);
@@ -32,6 +35,7 @@ private:
     bool fill();
 
     void* gz_ = nullptr;
+    std::size_t file_size_ = 0;
     std::vector<char> buf_;
     std::size_t pos_ = 0, end_ = 0, longest_;
     bool eof_ = false;
