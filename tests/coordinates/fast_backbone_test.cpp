@@ -216,6 +216,16 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The line that starts with `start`, moved to the end of the text.
+std::string moved_to_end(std::string text, const std::string& start)
+{
+    const std::size_t at = text.find("\n" + start) + 1;
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string line = text.substr(at, end - at);
+    text.erase(at, end - at);
+    return text + line;
+}
+
 TEST(FastReader, HandMadeMmcif)
 {
     const std::string base = atom_table(file_order());
@@ -267,6 +277,19 @@ TEST(FastReader, HandMadeMmcif)
         {"binary", base + std::string("\x01\x02", 2), false},
         {"no data block", "loop_\n_a.b\n1\n", false},
         {"empty", "", false},
+        // gemmi's grouping: a residue's atoms apart still make one residue,
+        // insertion codes match whatever their case, a chain ID that comes
+        // back starts another chain.
+        {"a residue that comes back", moved_to_end(base, "ATOM 3 "), true},
+        {"insertion codes in two cases, apart",
+         moved_to_end(moved_to_end(replaced(replaced(replaced(base, "ALA A 1 2 ? 3.332", "ALA A 1 2 a 3.332"),
+                                                     "ALA A 1 2 ? 3.970", "ALA A 1 2 A 3.970"),
+                                            "ALA A 1 2 ? 5.486", "ALA A 1 2 A 5.486"),
+                                   "ATOM 5 "),
+                      "ATOM 6 "),
+         true},
+        {"a chain that comes back",
+         replaced(base, "3.332 1.536 0.000 1 10 2 A", "3.332 1.536 0.000 1 10 2 B"), true},
     };
     test::TempDir tmp;
     for (const Case& c : cases) {
