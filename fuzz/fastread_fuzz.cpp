@@ -5,7 +5,7 @@
 //
 // Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
 // bit 2 select model 2), bytes 1.. the file.
-#include "structure/read_backbone.hpp"
+#include "coordinates/read_rows.hpp"
 
 #include "memory_file.hpp"
 
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flags & 2) sel.chains = {"A"};
     if (flags & 4) sel.model = 2;
 
-    const BackboneFile gemmi = read_backbone(file.path, sel, Reader::gemmi);
-    const BackboneFile fast = read_backbone(file.path, sel, Reader::fast);
-    const BackboneFile automatic = read_backbone(file.path, sel, Reader::automatic);
+    const BackboneFile gemmi = read_rows(file.path, sel, Reader::gemmi);
+    const BackboneFile fast = read_rows(file.path, sel, Reader::fast);
+    const BackboneFile automatic = read_rows(file.path, sel, Reader::automatic);
     if (fast.error.empty() && (!gemmi.error.empty() || fast.note != gemmi.note || !same_rows(fast, gemmi)))
         std::abort();  // the fast reader read a file otherwise than gemmi
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))

@@ -38,7 +38,8 @@ Outcome parse(const std::vector<std::string>& args)
 
 bool same(const Options& a, const Options& b)
 {
-    return a.files == b.files && a.files_from == b.files_from && a.output == b.output && a.format == b.format &&
+    return a.files == b.files && a.files_from == b.files_from && a.output == b.output && a.format == b.format && a.color == b.color &&
+           a.plot_class == b.plot_class && a.figure_class == b.figure_class &&
            a.selection.model == b.selection.model && a.selection.chains == b.selection.chains &&
            a.selection.first == b.selection.first && a.selection.last == b.selection.last && a.jobs == b.jobs &&
            a.quiet == b.quiet;
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         const Options& o = *p.options;
         if (p.status != 0 || !a.out.empty() || !a.err.empty()) std::abort();
         if (o.files.empty() && o.files_from.empty()) std::abort();
-        if (o.format.empty() || o.jobs > 1024) std::abort();
-        if (o.selection.first && o.selection.last && *o.selection.first > *o.selection.last) std::abort();
+        if (o.jobs > 1024 || (o.selection.model && *o.selection.model < 1)) std::abort();
+        if (o.selection.first && o.selection.last && o.selection.first->number > o.selection.last->number)
+            std::abort();
     } else if (p.status == 0) {
         if (a.out.empty() || !a.err.empty() || a.out.back() != '\n') std::abort();
     } else if (p.status == 2) {

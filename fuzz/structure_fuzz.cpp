@@ -57,7 +57,7 @@ void check_rows(const BackboneFile& f, const Selection& sel)
         if (!angle(r.phi) || !angle(r.psi) || !angle(r.omega)) std::abort();
         if (r.omega && !r.phi) std::abort();   // both need the peptide bond before
         if (r.before_proline && !r.psi) std::abort();  // needs the one after
-        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum)) std::abort();
+        if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum, r.icode)) std::abort();
         if (r.code != parent_code(r.resname)) std::abort();
         // A residue's first row is its first conformer; the others follow in
         // letter order. (A chain ID may come back later in a file, so a row
@@ -124,9 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (flags & 1) sel.model = static_cast<int8_t>(data[1]);
     if (flags & 2) sel.chains = {"A"};
     if (flags & 4) {
-        sel.first = static_cast<int8_t>(data[2]);
-        sel.last = static_cast<int8_t>(data[3]);
-        if (*sel.first > *sel.last) std::swap(*sel.first, *sel.last);
+        int first = static_cast<int8_t>(data[2]), last = static_cast<int8_t>(data[3]);
+        if (first > last) std::swap(first, last);
+        // An insertion code at either end, or none.
+        sel.first = ResidueBound{first, flags & 64 ? 'A' : '\0'};
+        sel.last = ResidueBound{last, flags & 128 ? 'B' : '\0'};
     }
     std::string bytes(reinterpret_cast<const char*>(data) + 5, size - 5);
     if (flags & 8) {

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <map>
+#include <utility>
+#include <vector>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
+#include "text/program_line.hpp"
 #include "validation/attribution.hpp"
 #include "validation/rama_class.hpp"
 
@@ -54,8 +57,9 @@ Examples:
   find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
-the output could not be written, or an option was wrong; 1 when --format
-report stops before the report (too many main-chain atoms in one residue).)";
+the output could not be written, or an option was wrong; 1 when --model,
+--chain and --range matched no residue in any file, or when --format report
+stops before the report (too many main-chain atoms in one residue).)";
 
 bool parse_int(std::string_view text, int& value)
 {
@@ -63,20 +67,61 @@ bool parse_int(std::string_view text, int& value)
     return ec == std::errc() && p == text.data() + text.size();
 }
 
+// A residue number, with an insertion code letter after it or none: 9, -3, 9A.
+bool parse_bound(std::string_view text, ResidueBound& bound)
+{
+    bound.icode = '\0';
+    const char last = text.empty() ? '\0' : text.back();
+    if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z')) {
+        bound.icode = text.back();
+        text.remove_suffix(1);
+    }
+    return parse_int(text, bound.number);
+}
+
+bool after(const ResidueBound& a, const ResidueBound& b)
+{
+    if (a.number != b.number) return a.number > b.number;
+    return a.icode != '\0' && b.icode != '\0' && a.icode > b.icode;
+}
+
 // FIRST:LAST, either side may be left empty for "from the start" / "to the end".
 std::string parse_range(const std::string& text, Selection& selection)
 {
     const auto colon = text.find(':');
     if (colon == std::string::npos) return "expected FIRST:LAST, got " + text;
-    int first = 0, last = 0;
+    ResidueBound first, last;
     const std::string_view a = std::string_view(text).substr(0, colon);
     const std::string_view b = std::string_view(text).substr(colon + 1);
-    if (!a.empty() && !parse_int(a, first)) return "FIRST is not a whole number: " + text;
-    if (!b.empty() && !parse_int(b, last)) return "LAST is not a whole number: " + text;
-    if (!a.empty() && !b.empty() && first > last) return "FIRST is after LAST: " + text;
+    if (!a.empty() && !parse_bound(a, first))
+        return "FIRST is not a residue number (a whole number, an insertion code after it or none): " + text;
+    if (!b.empty() && !parse_bound(b, last))
+        return "LAST is not a residue number (a whole number, an insertion code after it or none): " + text;
+    if (!a.empty() && !b.empty() && after(first, last)) return "FIRST is after LAST: " + text;
     if (!a.empty()) selection.first = first;
     if (!b.empty()) selection.last = last;
     return {};
+}
+
+// A name from a fixed list, turned into its value by CLI11 before the value
+// is stored: the option's variable is typed, and a wrong name is a usage
+// error that lists the right ones.
+template <class Value>
+CLI::Validator named(std::vector<std::pair<std::string, Value>> names, std::string what)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i].first;
+    return CLI::Validator(
+        [names = std::move(names), what = std::move(what), list](std::string& value) {
+            for (const auto& [name, v] : names)
+                if (value == name) {
+                    value = std::to_string(static_cast<int>(v));
+                    return std::string();
+                }
+            return "not " + what + ": '" + value + "' (" + list + ")";
+        },
+        "");
 }
 
 // A one-character option value.
@@ -84,7 +129,7 @@ CLI::Validator one_character()
 {
     return CLI::Validator(
         [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
-        "C");
+        "");
 }
 
 // The options of --format report become the answers the dialogue would have
@@ -94,10 +139,10 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
 {
     const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
                                  "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
-    if (o.format != "report") {
+    if (o.format != Format::report) {
         for (const char* name : report_only) {
             const bool width = std::string_view(name) == "--columns";
-            if (width && o.format == "plot") continue;  // the terminal plot's width
+            if (width && o.format == Format::plot) continue;  // the terminal plot's width
             if (app.count(name) > 0)
                 return std::string(name) + (width ? " applies only to --format plot or report"
                                                   : " applies only to --format report");
@@ -110,10 +155,11 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
         return "--format report reads every model and chain; --model and --chain do not apply";
     if (o.selection.first.has_value() != o.selection.last.has_value())
         return "--format report needs both ends of --range FIRST:LAST";
-    // The report reads standard input through; the figure would find it empty.
-    if (o.files.front() == "-" && (!o.svg.empty() || !o.svg_dir.empty()))
-        return "--format report with --svg or --svg-dir needs a named file, not standard input";
-    if (o.selection.last) c.range = residue_range(*o.selection.first, *o.selection.last);
+    if (o.selection.last) {
+        if (o.selection.first->icode || o.selection.last->icode)
+            return "--format report reads residue numbers without insertion codes in --range";
+        c.range = residue_range(o.selection.first->number, o.selection.last->number);
+    }
     c.output_name = o.output.empty() ? "-" : o.output;
     c.title = title_from(title);
     if (!symbol.empty()) {
@@ -132,6 +178,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
 {
     Options o;
     int model = 0;
+    std::vector<std::pair<std::string, Format>> format_names;
+    for (const FormatEntry& f : format_table()) format_names.emplace_back(f.name, f.format);
     std::string range;
     std::string title, symbol, glycine_symbol;
     long long columns = 0, rows = 0;
@@ -148,10 +196,16 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
     app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"plot", "ramalyze", "tsv", "csv", "jsonl", "report"}));
-    app.add_option("--class", o.rama_class,
-                   "The class the plot and the figure show, or all (default: General in the plot, all six in the "
-                   "figure)")
+        ->transform(named(std::move(format_names), "a format"));
+    app.add_option_function<std::string>(
+           "--class",
+           [&o](const std::string& name) {
+               // Any letter case; the one check below has let only these through.
+               const std::optional<RamaClass> c = name == "all" ? std::nullopt : rama_class_named(name);
+               o.plot_class = c;
+               o.figure_class = c;
+           },
+           "The class the plot and the figure show, or all (default: General in the plot, all six in the figure)")
         ->type_name("NAME")
         ->check([](const std::string& name) {
             return name == "all" || rama_class_named(name) ? std::string()
@@ -160,9 +214,18 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         });
     app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
         ->type_name("WHEN")
-        ->check(CLI::IsMember({"auto", "always", "never"}));
+        ->transform(named<ColorMode>({{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
+                                     "a colour mode"));
+    // Models are numbered from 1 in both file formats.
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
-                          ->type_name("N");
+                          ->type_name("N")
+                          ->check(CLI::Validator(
+                              [](const std::string& v) {
+                                  int n = 0;
+                                  return !parse_int(v, n) || n >= 1 ? std::string()
+                                                                    : "model numbers start at 1, got " + v;
+                              },
+                              ""));
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
         ->type_name("IDS")
         ->delimiter(',')
@@ -171,7 +234,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("FIRST:LAST");
     app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
         ->type_name("N")
-        ->check(CLI::Range(1u, 1024u));
+        ->check(CLI::Range(1u, 1024u).description(""));
     app.add_option("--reader", o.reader,
                    "Coordinate reader: auto (the fast one, gemmi for what it declines), fast or gemmi (default auto)")
         ->type_name("NAME")
@@ -211,14 +274,13 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     auto* svg = app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
                     ->type_name("FILE")
                     ->group(figures);
-    app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
-        ->type_name("DIR")
-        ->excludes(svg)
-        ->group(figures);
+    // Checked after parsing: CLI11 would name the other option in the help.
+    auto* svg_dir = app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+                        ->type_name("DIR")
+                        ->group(figures);
 
     auto usage_error = [&](const std::string& message) {
-        err << "phipsiplot: " << message << '\n'
-            << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
+        err << program_line(message) << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
         return Parsed{std::nullopt, 2};
     };
     try {
@@ -232,6 +294,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());
     }
+    if (*svg && *svg_dir) return usage_error("--svg excludes --svg-dir");
+    if ((*svg || *svg_dir) && !format_entry(o.format).takes_figure)
+        return usage_error("--format " + std::string(format_entry(o.format).name) + " draws no figure");
     if (*model_opt) o.selection.model = model;
     if (!range.empty() || app.count("--range") > 0)
         if (std::string problem = parse_range(range, o.selection); !problem.empty())
@@ -242,11 +307,10 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
     if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
         return usage_error("--svg draws one input; --svg-dir draws several");
-    if (app.count("--class") > 0 && o.rama_class != "all") o.figure_class = rama_class_named(o.rama_class);
     if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
         !problem.empty())
         return usage_error(problem);
-    if (o.format == "plot" && app.count("--columns") > 0) {
+    if (o.format == Format::plot && app.count("--columns") > 0) {
         if (columns < plot_columns_minimum || columns > 1000)
             return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
         o.columns = static_cast<int>(columns);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/format_table.hpp"
+#include "formats/color_mode.hpp"
 #include "report/report_choices.hpp"
-#include "structure/read_backbone.hpp"
+#include "coordinates/read_rows.hpp"
 #include "structure/selection.hpp"
 #include "validation/rama_class.hpp"
 
@@ -16,9 +18,12 @@ struct Options {
     std::vector<std::string> files;  // in argument order
     std::string files_from;          // a list of paths, one a line
     std::string output;              // empty: standard output
-    std::string format = "plot";
-    std::string rama_class = "General";  // the class the plot shows, or "all"
-    std::string color = "auto";
+    Format format = Format::plot;
+    // --class: the class the plot shows (none: all six) and the figure's
+    // panel (none: all six, the figure's default).
+    std::optional<RamaClass> plot_class = RamaClass::General;
+    std::optional<RamaClass> figure_class;
+    ColorMode color = ColorMode::Auto;
     int columns = 80;  // width of the plot
     Selection selection;
     Reader reader = Reader::automatic;
@@ -29,7 +34,6 @@ struct Options {
     ReportChoices report;
     // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
     std::string svg, svg_dir;
-    std::optional<RamaClass> figure_class;  // --class: that class's panel alone; none: all six
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or

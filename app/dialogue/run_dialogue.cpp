@@ -7,6 +7,7 @@
 #include "report/read_summary.hpp"
 #include "report/report_header.hpp"
 #include "report/write_report.hpp"
+#include "text/program_line.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -67,9 +68,8 @@ void dialogue(const DialogueSetup& s, std::unique_ptr<Out>& report)
     source.reset();
     if (reading.end == ReadingEnd::too_many_main_chain_atoms) {
         if (reading.looks_like_mmcif) {
-            s.errors.put("phipsiplot: " + name +
-                         " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name +
-                         "\"\n");
+            s.errors.put(program_line(name + " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " +
+                                      name + "\""));
             s.errors.flush();
         }
         return;

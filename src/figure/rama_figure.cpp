@@ -1,9 +1,11 @@
 #include "figure/rama_figure.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "validation/evaluation.hpp"
 #include "validation/rama_validation.hpp"
+#include "validation/tally.hpp"
 #include "validation/top8000.hpp"
 
 namespace phipsi {
@@ -53,20 +55,19 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
     }
     const bool several_models =
         std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
         if (!row.first_conformer) continue;
         const std::optional<RamaValidation> v = validate_rama(row);
         if (!v) continue;
-        switch (v->evaluation) {
-        case Evaluation::Favored: ++fig.summary.favored; break;
-        case Evaluation::Allowed: ++fig.summary.allowed; break;
-        case Evaluation::Outlier: ++fig.summary.outliers; break;
-        }
+        counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
         const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
         fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
                                              v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
     }
+    const Tally t = tally(counted);
+    fig.summary = {t.favored, t.allowed, t.outliers};
     return fig;
 }
 

@@ -1,18 +1,14 @@
-// Whether output gets colour: --color auto|always|never and NO_COLOR.
+// Whether output gets colour: --color auto|always|never, NO_COLOR and TERM.
 #pragma once
-#include <optional>
-#include <string_view>
 
 namespace phipsi {
 
 enum class ColorMode { Auto, Always, Never };
 
-// "auto", "always" or "never".
-std::optional<ColorMode> color_mode_named(std::string_view name);
-
 // Always and never are the user's explicit word and win. Auto colours a
-// terminal unless NO_COLOR is set to a non-empty value (`no_color` is its
-// value, null when unset).
-bool use_color(ColorMode mode, bool output_is_terminal, const char* no_color);
+// terminal unless NO_COLOR is set to a non-empty value or the terminal says
+// it is dumb (TERM=dumb: an editor's shell buffer, which shows escape codes
+// as text). `no_color` and `term` are the variables' values, null when unset.
+bool use_color(ColorMode mode, bool output_is_terminal, const char* no_color, const char* term);
 
 }  // namespace phipsi

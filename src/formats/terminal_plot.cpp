@@ -9,6 +9,7 @@
 #include "validation/interpolation.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
+#include "validation/tally.hpp"
 
 namespace phipsi {
 
@@ -163,21 +164,20 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
 
 void write_summary(const std::vector<Validated>& validated, std::span<const BackboneRow> rows, bool colour,
                    std::string& out) {
-    int counts[3] = {0, 0, 0};
+    std::vector<Evaluation> counted;
     for (const Validated& v : validated)
-        if (v.row->first_conformer) ++counts[static_cast<int>(v.rama.evaluation)];
-    const int total = counts[0] + counts[1] + counts[2];
-    const int width = static_cast<int>(std::to_string(total).size());
-    const auto line = [&](std::string_view label, int n, std::string_view goal) {
+        if (v.row->first_conformer) counted.push_back(v.rama.evaluation);
+    const Tally t = tally(counted);
+    const int width = static_cast<int>(std::to_string(t.total()).size());
+    const auto line = [&](std::string_view label, long n, std::string_view goal) {
         char text[128];
-        std::snprintf(text, sizeof text, "  %s %*d  %6.2f%%%s\n", label.data(), width, n,
-                      total == 0 ? 0.0 : static_cast<double>(n) / total * 100.0, goal.data());
+        std::snprintf(text, sizeof text, "  %s %*ld  %6.2f%%%s\n", label.data(), width, n, t.percent(n), goal.data());
         out += text;
     };
-    out += "Residues with phi and psi: " + std::to_string(total) + " (first conformers)\n";
-    line("Favored", counts[0], "  (goal > 98%)");
-    line("Allowed", counts[1], "");
-    line("OUTLIER", counts[2], "  (goal < 0.2%)");
+    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (first conformers)\n";
+    line("Favored", t.favored, "  (goal > 98%)");
+    line("Allowed", t.allowed, "");
+    line("OUTLIER", t.outliers, "  (goal < 0.2%)");
 
     const bool with_model = several_models(rows);
     std::vector<const Validated*> outliers;

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -18,9 +18,8 @@ namespace {
 constexpr unsigned block_size = 1 << 16;
 }
 
-// The kernel copies a read into a page-aligned buffer four to five times
-// faster than into one 16 bytes off (measured on the project's machine:
-// 200 MB in 20 ms against 100 ms).
+// The kernel copies a read into a page-aligned buffer several times faster
+// than into one 16 bytes off (bench/RESULTS.md).
 struct alignas(4096) PdbSource::Block {
     unsigned char bytes[block_size];
 };
@@ -73,8 +72,8 @@ std::unique_ptr<PdbSource> PdbSource::adopt(int fd)
     s->buf_ = std::make_unique<Block>();
     // A plain file is read with read(2) straight into the block. zlib would
     // pass it through unchanged but, once its look at the first bytes has
-    // left some in its own buffer, copy every later block through it (a
-    // quarter of the instructions of a large scan).
+    // left some in its own buffer, copy every later block through it, a
+    // large share of a scan's work (bench/RESULTS.md).
     if (plain_file(fd)) {
         s->fd_ = fd;
         return s;
@@ -137,7 +136,7 @@ namespace {
 // has a zero byte.
 bool line_feed_in_80(const unsigned char* p)
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
     const __m128i lf = _mm_set1_epi8('\n');
     __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf);
     for (int i = 16; i < 80; i += 16)

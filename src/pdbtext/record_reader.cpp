@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -45,7 +45,7 @@ float coordinate(const char* line, int c1, int c2, Out& diagnostics)
 unsigned settled_fields(const char* line)
 {
     unsigned points;  // bit k: column 31 + k is a '.'
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
     const __m128i point = _mm_set1_epi8('.');
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 30));
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + 46));
@@ -75,7 +75,7 @@ unsigned settled_fields(const char* line)
 int32_t residue_number(const char* line)
 {
     const char* f = line + 22;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
     // Which of the seven columns are blank and which digits, all at once.
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
     const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8('0'));

@@ -140,7 +140,7 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
     for (std::size_t i = 0; i < pos.size(); ++i) {
         const gemmi::Residue& head = pos[i].front();
         const int seqnum = head.seqid.num.value;
-        if (!selection.wants_residue(seqnum)) continue;
+        if (!selection.wants_residue(seqnum, head.seqid.icode)) continue;
         const Position* prev = i > 0 ? &pos[i - 1] : nullptr;
         const Position* next = i + 1 < pos.size() ? &pos[i + 1] : nullptr;
         std::string letters = conformer_letters(prev, pos[i], next);

@@ -7,6 +7,10 @@
 #include "structure/backbone_row.hpp"
 #include "structure/selection.hpp"
 
+namespace gemmi {
+struct Structure;
+}
+
 namespace phipsi {
 
 struct BackboneFile {
@@ -15,14 +19,14 @@ struct BackboneFile {
     std::string note;   // worth saying though no error (no amino acids)
 };
 
-// Which reader turns the file into rows. gemmi reads everything and is the
-// reference; the fast reader streams the file and declines what it cannot
-// read with certainty. `automatic` tries the fast reader and gives what it
-// declines to gemmi; `fast` reports the file as unreadable instead, so that
-// a test can tell the fast reader read it.
-enum class Reader { automatic, gemmi, fast };
+BackboneFile read_backbone(const std::string& path, const Selection& selection);
 
-BackboneFile read_backbone(const std::string& path, const Selection& selection,
-                           Reader reader = Reader::automatic);
+// Sets the note of a file without rows: whether it has no amino acids at all
+// (no residue with N, CA and C) or none matched the selection.
+void note_when_empty(BackboneFile& file, bool any_backbone);
+
+// The rows of a structure already read, for a caller that needs the
+// structure itself too; a file is read once.
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection);
 
 }  // namespace phipsi

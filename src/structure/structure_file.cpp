@@ -75,8 +75,8 @@ void drop_old_style_id(char* line)
 // a field would give wrong angles, so it makes the file unreadable instead.
 void check_coordinates(const char* line, long number)
 {
-    if (!gemmi::pdb_impl::is_record_type(line, "ATOM") && !gemmi::pdb_impl::is_record_type(line, "HETATM"))
-        return;
+    // The record names as gemmi tells them: four letters, any case.
+    if (!starts_with_nocase(line, "ATOM") && !starts_with_nocase(line, "HETA")) return;
     if (std::strlen(line) < 55) return;  // gemmi names the line as too short
     for (std::size_t f = 0; f < 3; ++f) {
         std::string_view field(line + 30 + 8 * f, 8);
@@ -107,6 +107,18 @@ struct PdbLines {
         return got;
     }
     int getc() { return source.getc(); }
+};
+
+// What gemmi's read_pdb takes: an input that hands out a stream of lines.
+// Ours is our own line source (gzip told by content, the coordinate fields
+// checked), given to gemmi as an already uncompressing stream.
+struct PdbInput {
+    PdbLines lines;
+    const std::string& name;
+    bool is_stdin() const { return false; }
+    bool is_compressed() const { return true; }
+    const std::string& path() const { return name; }
+    PdbLines get_uncompressing_stream() const { return lines; }
 };
 
 // The first line with more than blanks on it (and, for mmCIF, not a comment).
@@ -167,15 +179,15 @@ CoordinateFormat sniff_format(std::string_view head)
     throw ReadError("not a PDB or PDBx/mmCIF file");
 }
 
-gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+namespace {
+
+gemmi::Structure read_structure(TextSource& source, const std::string& name, bool* pdb_model_records)
 {
     if (pdb_model_records) *pdb_model_records = false;
-    TextSource source(path);
     const CoordinateFormat format = sniff_format(source.peek(head_size));
-    const std::string name = path == "-" ? "stdin" : path;
     try {
         if (format == CoordinateFormat::pdb)
-            return gemmi::pdb_impl::read_pdb_from_stream(PdbLines{source, pdb_model_records}, name, gemmi::PdbReadOptions{});
+            return gemmi::read_pdb(PdbInput{PdbLines{source, pdb_model_records}, name});
         gemmi::cif::Document doc;
         {
             const std::string text = source.read_rest();
@@ -204,6 +216,20 @@ gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_re
         while (!what.empty() && what.back() == ' ') what.pop_back();
         throw ReadError(what);
     }
+}
+
+}  // namespace
+
+gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+{
+    TextSource source(path);
+    return read_structure(source, path == "-" ? "stdin" : path, pdb_model_records);
+}
+
+gemmi::Structure read_structure_text(std::string text, const std::string& name, bool* pdb_model_records)
+{
+    TextSource source(TextSource::InMemory{std::move(text)});
+    return read_structure(source, name == "-" ? "stdin" : name, pdb_model_records);
 }
 
 }  // namespace phipsi

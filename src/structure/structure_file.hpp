@@ -19,4 +19,9 @@ CoordinateFormat sniff_format(std::string_view head);
 // depend on it).
 gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records = nullptr);
 
+// The same from a file's text already read whole (and decompressed), for a
+// caller that also reads it another way; `name` names it in messages.
+gemmi::Structure read_structure_text(std::string text, const std::string& name,
+                                     bool* pdb_model_records = nullptr);
+
 }  // namespace phipsi

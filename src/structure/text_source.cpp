@@ -50,6 +50,11 @@ TextSource::TextSource(const std::string& path) : buf_(chunk)
     ::gzbuffer(handle(gz_), chunk);
 }
 
+TextSource::TextSource(InMemory memory)
+    : buf_(memory.text.begin(), memory.text.end()), end_(buf_.size()), eof_(true)
+{
+}
+
 TextSource::~TextSource()
 {
     if (gz_) ::gzclose(handle(gz_));
@@ -125,7 +130,7 @@ std::string TextSource::read_rest()
     pos_ = end_ = 0;
     // Room for the whole text at once, when its size is known, and a chunk
     // more to see the end: growing by doubling copies the text over and over
-    // and touches twice its pages (a sixth of the time of a 70 MB mmCIF).
+    // and touches twice its pages (bench/RESULTS.md).
     const std::size_t expected = ::gzdirect(handle(gz_)) ? file_size_ : gzip_size_;
     rest.reserve(std::max(expected, rest.size()) + chunk);
     while (!eof_) {

@@ -14,6 +14,11 @@ class TextSource {
 public:
     // "-" is standard input. Throws ReadError.
     explicit TextSource(const std::string& path);
+    // Text already in memory, already decompressed.
+    struct InMemory {
+        std::string text;
+    };
+    explicit TextSource(InMemory memory);
     ~TextSource();
     TextSource(const TextSource&) = delete;
     TextSource& operator=(const TextSource&) = delete;

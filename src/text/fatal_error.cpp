@@ -1,18 +1,13 @@
 #include "text/fatal_error.hpp"
 
+#include "text/program_line.hpp"
+
 namespace phipsi {
 
 std::string report_line(const FatalError& e)
 {
-    std::string s = "phipsiplot: ";
-    s += e.what();
-    if (!e.name().empty()) {
-        s += ": \"";
-        s += e.name();
-        s += "\"";
-    }
-    s += '\n';
-    return s;
+    if (e.name().empty()) return program_line(e.what());
+    return program_line(std::string(e.what()) + ": \"" + e.name() + "\"");
 }
 
 }  // namespace phipsi

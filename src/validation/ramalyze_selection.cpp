@@ -225,7 +225,7 @@ private:
         char label = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
         if (model.altloc_column) label = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
         const gemmi::Residue& residue = *self.site->first;
-        if (!wanted_.wants_residue(residue.seqid.num.value)) return;
+        if (!wanted_.wants_residue(residue.seqid.num.value, residue.seqid.icode)) return;
         RamalyzeResidue result;
         result.chain = chain;
         result.resseq = resseq_text(residue.seqid.num.value, pdb_);

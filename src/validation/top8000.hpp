@@ -25,9 +25,9 @@ enum class TablePrecision {
 RamaGrid top8000_grid(RamaClass c, TablePrecision precision = TablePrecision::Published);
 
 // Tells the kernel that the grids are read a value here and there. Each
-// lookup otherwise maps 64 kB of them around the page it needs, which for a
-// few hundred residues is a third of a small run's memory. Only a hint: the
-// values are the same either way.
+// lookup otherwise maps 64 kB of them around the page it needs, a large part
+// of a small run's memory (bench/RESULTS.md). Only a hint: the values are
+// the same either way.
 void advise_sparse_grid_reads();
 
 }  // namespace phipsi

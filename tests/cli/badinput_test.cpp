@@ -86,10 +86,16 @@ TEST(BadOptions, EachWrongValueIsAUsageError)
         {"--model two", "--model"},
         {"--model 1.5", "--model"},
         {"--model 99999999999", "--model"},
+        {"--model 0", "model numbers start at 1"},
+        {"--model -3", "model numbers start at 1"},
         {"--range 5", "--range"},
         {"--range a:b", "--range"},
         {"--range 9:1", "--range"},
         {"--range 1:2:3", "--range"},
+        {"--range 9B:9A", "FIRST is after LAST"},
+        {"--range 9AB:12", "--range"},
+        {"--range A:12", "--range"},
+        {"--format report --range 9A:12", "insertion codes"},
         {"--range ''", "--range"},
         {"-j 0", "--jobs"},
         {"-j -1", "--jobs"},
@@ -360,7 +366,7 @@ TEST_F(BadFiles, OddButReadableFilesGiveRows)
     for (const Bad& b : cases) test::write_file(tmp / b.name, b.bytes);
     for (const Bad& b : cases) check(b);
     // gemmi looks each model up among those before it: ten thousand take
-    // their time (10 s in a sanitizer build), so these two run once each.
+    // seconds in a sanitizer build, so these two run once each.
     const Bad models{"models.cif", ten_thousand_models(), 0, ""};
     test::write_file(tmp / models.name, models.bytes);
     std::vector<std::string> rows = lines_of(check(models, true).out);

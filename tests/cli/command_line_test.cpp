@@ -105,7 +105,7 @@ TEST(CommandLine, ManyFilesJobsGiveTheSameBytes)
 TEST(CommandLine, FilesFromListAndStandardInput)
 {
     test::TempDir tmp;
-    test::write_file(tmp / "list", "structures/1orc.pdb\n\n1LCD.pdb\r\n");
+    test::write_file(tmp / "list", "# entries of the test\n  structures/1orc.pdb \t\n\n   \n\t# 1hpv.pdb\n1LCD.pdb\r\n");
     ShellRun listed = shell(run_in(data, "--format tsv --files-from " + quoted(tmp / "list")));
     ShellRun named = shell(run_in(data, "--format tsv structures/1orc.pdb 1LCD.pdb"));
     EXPECT_EQ(listed.status, 0);
@@ -137,6 +137,28 @@ TEST(CommandLine, FormatsAndSelection)
     ShellRun jsonl = shell(run_in(data, "--format jsonl --model 2 --chain A --range 3:4 1LCD.pdb"));
     EXPECT_EQ(count_lines(jsonl.out), 2u);
     EXPECT_EQ(jsonl.out.rfind("{\"file\":\"1LCD.pdb\",\"model\":2,\"chain\":\"A\",\"resseq\":3,", 0), 0u);
+}
+
+// A selection that takes nothing from any file is status 1 with one line
+// after each file's note, in every format, as grep says nothing matched; one
+// file it matches is enough for status 0.
+TEST(CommandLine, SelectionThatMatchesNothingAnywhere)
+{
+    const std::string last = "phipsiplot: the selection (--model, --chain, --range) matched no residue in any file\n";
+    for (const char* format : {"plot", "tsv", "ramalyze"})
+        for (const char* selection : {"--model 7", "--chain Z", "--range 900:", "--chain E --model 2"}) {
+            const std::string args = std::string("--format ") + format + " " + selection + " 1LCD.pdb pept.pdb";
+            ShellRun r = shell(run_in(data, args));
+            EXPECT_EQ(r.status, 1) << args;
+            EXPECT_EQ(r.err, "phipsiplot: note: 1LCD.pdb: no residue matches the selection\n"
+                             "phipsiplot: note: pept.pdb: no residue matches the selection\n" + last)
+                << args;
+        }
+    // 1LCD has three models of chains A to C, pept one model of chain E:
+    // each part of the last selection above matches somewhere, never both.
+    ShellRun some = shell(run_in(data, "--format tsv --model 3 1LCD.pdb pept.pdb"));
+    EXPECT_EQ(some.status, 0);
+    EXPECT_EQ(some.err, "phipsiplot: note: pept.pdb: no residue matches the selection\n");
 }
 
 struct Bad {

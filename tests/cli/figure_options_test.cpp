@@ -102,5 +102,32 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_EQ(test::read_file(tmp / "r.svg"), hpv);
 }
 
+// Standard input through a pipe can be read only once: the format's text and
+// the figure must both come from that one reading, whole, the same as from
+// the named file (the figure's title aside). Compressed, so that the report's
+// reader gets the text inside too.
+TEST(FigureOptions, OneReadingOfAPipeGivesTextAndFigure)
+{
+    test::TempDir tmp;
+    const std::string file = q(data + "1hpv.pdb");
+    for (const std::string format : {"report", "ramalyze", "tsv"}) {
+        const auto piped = shell("gzip -c " + file + " | " + exe + " --format " + format + " --svg " +
+                                 q(tmp / "piped.svg") + " -");
+        const auto named = shell(exe + " --format " + format + " --svg " + q(tmp / "named.svg") + " " + file);
+        ASSERT_EQ(piped.status, 0) << format << ": " << piped.err;
+        ASSERT_EQ(named.status, 0) << format << ": " << named.err;
+        std::string out = test::mask_date(piped.out);
+        if (format == "tsv")  // the file column
+            for (auto at = out.find("\n-\t"); at != std::string::npos; at = out.find("\n-\t", at))
+                out.replace(at + 1, 1, data + "1hpv.pdb"), at += 1;
+        EXPECT_EQ(out, test::mask_date(named.out)) << format;
+        std::string figure = test::read_file(tmp / "piped.svg");
+        for (auto at = figure.find("standard input"); at != std::string::npos; at = figure.find("standard input"))
+            figure.replace(at, 14, "1hpv.pdb");
+        EXPECT_EQ(figure, test::read_file(tmp / "named.svg")) << format;
+        EXPECT_GT(count(figure, "<circle"), 100u) << format;
+    }
+}
+
 }  // namespace
 }  // namespace phipsi

@@ -99,14 +99,6 @@ TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
         EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
         EXPECT_EQ(bad.out, "") << wrong;
     }
-    // The report reads standard input through: a figure of it would be empty.
-    for (const char* wrong : {"--format report --svg f.svg -", "--format report --svg-dir . -"}) {
-        auto bad = shell("cd " + quoted(work.path.string()) + " && " + quoted(PHIPSIPLOT) + " " + wrong + " < " +
-                         quoted(std::string(TEST_DATA_DIR) + "/pept.pdb"));
-        EXPECT_EQ(bad.status, 2) << wrong;
-        EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
-        EXPECT_EQ(bad.out, "") << wrong;
-    }
 }
 
 // PDBx/mmCIF rows are not PDB records: the report refuses them rather than

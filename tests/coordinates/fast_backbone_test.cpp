@@ -3,7 +3,7 @@
 // give the same rows through both, and the fast reader must read them itself.
 // Then hand-made mmCIF that tries the rules one by one: either both readers
 // give the same rows (or the same refusal), or the fast reader declines.
-#include "structure/read_backbone.hpp"
+#include "coordinates/read_rows.hpp"
 
 #include "support/files.hpp"
 #include "support/shell_run.hpp"
@@ -62,9 +62,9 @@ void write_gzip(const std::string& path, const std::string& text)
 // it itself rather than decline.
 void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
 {
-    const BackboneFile gemmi = read_backbone(path, selection, Reader::gemmi);
-    const BackboneFile fast = read_backbone(path, selection, Reader::fast);
-    const BackboneFile automatic = read_backbone(path, selection, Reader::automatic);
+    const BackboneFile gemmi = read_rows(path, selection, Reader::gemmi);
+    const BackboneFile fast = read_rows(path, selection, Reader::fast);
+    const BackboneFile automatic = read_rows(path, selection, Reader::automatic);
     if (fast_reads) {
         ASSERT_EQ(fast.error, "") << path;
         EXPECT_EQ(fast.note, gemmi.note) << path;
@@ -161,8 +161,8 @@ TEST(FastReader, SelectionsAgree)
     Selection chain, model, range, none;
     chain.chains = {"B"};
     model.model = 2;
-    range.first = 20;
-    range.last = 40;
+    range.first = ResidueBound{20};
+    range.last = ResidueBound{40};
     none.chains = {"no such chain"};
     for (const Selection& s : {chain, model, range, none}) compare(path, true, s);
 }

@@ -156,8 +156,8 @@ TEST(Selection, PicksRowsWithoutChangingTheirAngles)
     Selection sel;
     sel.model = 2;
     sel.chains = {"A"};
-    sel.first = 10;
-    sel.last = 20;
+    sel.first = ResidueBound{10};
+    sel.last = ResidueBound{20};
     const BackboneFile some = read_backbone(data + "1LCD.pdb", sel);
     std::vector<BackboneRow> expected;
     for (const BackboneRow& r : all.rows)
@@ -167,6 +167,37 @@ TEST(Selection, PicksRowsWithoutChangingTheirAngles)
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same_row(some.rows[i], expected[i]));
     // Residue 10 keeps its phi: its neighbour 9 is outside the range but still read.
     EXPECT_TRUE(some.rows.front().phi.has_value());
+}
+
+// 1orc numbers its residues 55, 56, 56A to 56E, 57: a bare number takes in
+// every insertion code of that number, a letter narrows the end to it.
+TEST(Selection, RangesWithInsertionCodes)
+{
+    const struct {
+        ResidueBound first, last;
+        std::string expected;
+    } cases[] = {
+        {{56, 'B'}, {57}, "56B 56C 56D 56E 57"},
+        {{56}, {56}, "56 56A 56B 56C 56D 56E"},
+        {{56, 'A'}, {56, 'C'}, "56A 56B 56C"},
+        {{55}, {56, 'A'}, "55 56 56A"},
+        {{56, 'E'}, {56, 'E'}, "56E"},
+        {{56, 'F'}, {56, 'Z'}, ""},
+    };
+    for (const auto& c : cases) {
+        Selection sel;
+        sel.first = c.first;
+        sel.last = c.last;
+        const BackboneFile f = read_backbone(data + "structures/1orc.pdb", sel);
+        std::string got;
+        for (const BackboneRow& r : f.rows) {
+            if (!r.first_conformer) continue;
+            if (!got.empty()) got += ' ';
+            got += std::to_string(r.seqnum);
+            if (r.icode != ' ') got += r.icode;
+        }
+        EXPECT_EQ(got, c.expected) << c.first.number << c.first.icode << ":" << c.last.number << c.last.icode;
+    }
 }
 
 TEST(Selection, NothingSelectedIsANoteNotAnError)

@@ -1,0 +1,44 @@
+// One file of a run of the command line: read once, written in the run's
+// format, and drawn as a figure when asked.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "cli/format_table.hpp"
+#include "cli/options.hpp"
+#include "cli/ordered_pool.hpp"
+#include "formats/table_writer.hpp"
+#include "formats/terminal_plot.hpp"
+#include "structure/backbone_row.hpp"
+
+namespace gemmi {
+struct Structure;
+}
+
+namespace phipsi::cli {
+
+// What is the same for every file of a run, fixed before the first.
+struct FileRun {
+    const Options& options;
+    const FormatEntry& format;
+    TableWriter table;
+    PlotOptions plot;
+};
+
+// What one reading of a file gives the writers.
+struct FileContents {
+    const std::string& path;
+    std::size_t index;  // in argument order
+    const gemmi::Structure& structure;
+    bool pdb_model_records;             // see read_structure_file
+    std::span<const BackboneRow> rows;  // empty when the format does not take them
+};
+
+// color: whether the plot gets colour (see use_color).
+FileRun file_run(const Options& o, bool color);
+
+// Never throws: a file that cannot be read comes back as its reason.
+ItemResult process_file(const FileRun& run, std::size_t index);
+
+}  // namespace phipsi::cli
