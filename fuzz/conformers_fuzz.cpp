@@ -183,7 +183,7 @@ gemmi::Model conformer(const gemmi::Model& model, char x)
     for (const BackboneRow& r : rows) {
         auto angle = [](std::optional<double> v) { return v ? std::to_string(*v) : std::string("-"); };
         std::fprintf(stderr, "  row %s %d%c %c %s first=%d prePro=%d phi=%s psi=%s omega=%s\n", r.chain.c_str(),
-                     r.seqnum, r.icode, r.altloc ? r.altloc : '.', r.resname.c_str(), r.first_conformer,
+                     r.seqnum, r.icode, r.altloc ? r.altloc : '.', r.resname.c_str(), r.counted_conformer,
                      r.before_proline, angle(r.phi).c_str(), angle(r.psi).c_str(), angle(r.omega).c_str());
     }
     std::abort();
@@ -210,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         const BackboneRow& row = rows[i];
         bool first = i == 0 || rows[i - 1].chain != row.chain || rows[i - 1].seqnum != row.seqnum ||
                      rows[i - 1].icode != row.icode;
-        if (row.first_conformer != first || row.model != 1) broken("first conformer", model, rows, i);
+        if (row.counted_conformer != (row.altloc == '\0' || row.altloc == 'A') || row.model != 1)
+            broken("counted conformer", model, rows, i);
         if (!first && !(row.altloc > rows[i - 1].altloc)) broken("letters out of order", model, rows, i);
 
         gemmi::Model copy = conformer(model, row.altloc);

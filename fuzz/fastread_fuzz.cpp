@@ -26,19 +26,7 @@ using namespace phipsi;
 using fuzz::gzip;
 using fuzz::MemoryFile;
 
-bool same_rows(const BackboneFile& a, const BackboneFile& b)
-{
-    if (a.rows.size() != b.rows.size()) return false;
-    for (std::size_t i = 0; i < a.rows.size(); ++i) {
-        const BackboneRow &x = a.rows[i], &y = b.rows[i];
-        if (x.model != y.model || x.chain != y.chain || x.seqnum != y.seqnum || x.icode != y.icode ||
-            x.altloc != y.altloc || x.resname != y.resname || x.code != y.code ||
-            x.before_proline != y.before_proline || x.first_conformer != y.first_conformer ||
-            x.phi != y.phi || x.psi != y.psi || x.omega != y.omega)
-            return false;
-    }
-    return true;
-}
+bool same_rows(const BackboneFile& a, const BackboneFile& b) { return a.rows == b.rows; }
 
 }  // namespace
 

@@ -5,7 +5,12 @@
 // Input: byte 0 flags (bit 0 phi defined, 1 psi, 2 omega, 3 the next residue
 // is PRO, 4 phenix's six-digit tables), byte 1 picks a residue name (below
 // 0xF0 from a list; otherwise the name is the next byte-1-&15 bytes), then
-// phi, psi and omega as 8 raw bytes each.
+// phi, psi and omega as 8 raw bytes each. Any bytes after them are CA steps
+// for the Rama-Z secondary-structure finder: 4 bytes a residue, a flag byte
+// (bit 0 starts a new chain, bit 1 skips a residue number, bit 2 leaves the
+// CA out, bit 3 drops the O) and three signed tenths of an angstrom.
+#include "ramaz/ca_secondary_structure.hpp"
+#include "ramaz/rama_z_score.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
 
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +92,42 @@ void check(const BackboneRow& row, TablePrecision precision)
     }
 }
 
+// The finder on chains built from steps: one class per residue, whatever
+// the geometry (coincident CAs, straight lines, missing atoms).
+void check_finder(const uint8_t* data, std::size_t size)
+{
+    std::vector<CaChain> chains(1);
+    CaVec at{0, 0, 0};
+    int number = 1;
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const uint8_t flags = data[i];
+        if ((flags & 1) && !chains.back().empty()) chains.emplace_back();
+        if (flags & 2) ++number;
+        for (int k = 0; k < 3; ++k) at[static_cast<std::size_t>(k)] += static_cast<int8_t>(data[i + 1 + static_cast<std::size_t>(k)]) / 10.0;
+        CaResidue r;
+        r.number = number++;
+        if (!(flags & 4)) r.ca = at;
+        r.n = r.c = true;
+        r.o = !(flags & 8);
+        r.ca_only = false;
+        r.code = 'A';
+        chains.back().push_back(r);
+    }
+    const auto classes = ca_secondary_structure(chains);
+    if (classes.size() != chains.size()) std::abort();
+    for (std::size_t c = 0; c < chains.size(); ++c)
+        if (classes[c].size() != chains[c].size()) std::abort();
+}
+
+// A residue's z is finite for any finite angles, and the same a turn away.
+void check_z(double phi, double psi)
+{
+    const ZResidue r{ZType::Ala, SsClass::Helix, phi, psi};
+    const std::optional<double> z = residue_z(r);
+    if (z.has_value() != (std::isfinite(phi) && std::isfinite(psi))) std::abort();
+    if (z && !std::isfinite(*z)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -109,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (flags & 4) row.omega = a[2];
     row.before_proline = flags & 8;
     check(row, flags & 16 ? TablePrecision::SixDigits : TablePrecision::Published);
+    check_z(a[0], a[1]);
+    check_finder(data + at + 24, size - at - 24);
 
     // The same residue a whole number of turns away has the same value, as
     // long as the turns leave the angle's last bits alone.

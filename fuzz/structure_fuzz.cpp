@@ -16,7 +16,7 @@
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
 #include "structure/structure_file.hpp"
-#include "validation/ramalyze_selection.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 
 #include "support/json.hpp"
 
@@ -59,13 +59,13 @@ void check_rows(const BackboneFile& f, const Selection& sel)
         if (r.before_proline && !r.psi) std::abort();  // needs the one after
         if (!sel.wants_model(r.model) || !sel.wants_chain(r.chain) || !sel.wants_residue(r.seqnum, r.icode)) std::abort();
         if (r.code != parent_code(r.resname)) std::abort();
-        // A residue's first row is its first conformer; the others follow in
-        // letter order. (A chain ID may come back later in a file, so a row
-        // with the same ID as the one before may still start a residue.)
+        // A residue's rows follow in letter order; counts take the blank or A
+        // one. (A chain ID may come back later in a file, so a row with the
+        // same ID as the one before may still start a residue.)
         bool first = i == 0 || f.rows[i - 1].model != r.model || f.rows[i - 1].chain != r.chain ||
                      f.rows[i - 1].seqnum != r.seqnum || f.rows[i - 1].icode != r.icode;
-        if (first && !r.first_conformer) std::abort();
-        if (!r.first_conformer && !(r.altloc > f.rows[i - 1].altloc)) std::abort();
+        if (r.counted_conformer != (r.altloc == '\0' || r.altloc == 'A')) std::abort();
+        if (!first && !(r.altloc > f.rows[i - 1].altloc)) std::abort();
     }
 }
 
@@ -102,9 +102,7 @@ void check_written(const std::vector<BackboneRow>& rows, bool all_classes)
 void check_ramalyze(const std::string& path, const Selection& sel)
 {
     try {
-        bool model_records = false;
-        const gemmi::Structure st = read_structure_file(path, &model_records);
-        RamalyzeSelection r = ramalyze_selection(st, model_records, sel);
+        RamalyzeSelection r = ramalyze_file(path, sel);
         if (r.favored < 0 || r.allowed < 0 || r.outliers < 0 || r.favored + r.allowed + r.outliers != r.total ||
             r.total > static_cast<int>(r.residues.size()))
             std::abort();

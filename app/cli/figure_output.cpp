@@ -41,12 +41,23 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows)
+std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows)
+{
+    if (rows.empty()) return std::nullopt;
+    const ModelRamaZ* model = scores.model(rows.front().model);
+    if (!model) return std::nullopt;
+    return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
+}
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z)
 {
     const std::string path = figure_path(o, input);
     if (path.empty()) return {};
-    const std::string title = input == "-" ? "standard input" : input_name(input);
-    const std::string svg = figure::render_svg(rama_figure(title, rows, o.figure_class));
+    std::string title = input == "-" ? "standard input" : input_name(input);
+    if (rama_z) title += "  " + rama_z_summary_line(*rama_z);
+    const std::string svg = figure::render_svg(rama_figure(
+        title, rows, o.figure_class, o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip));
     // A survey's figures are many small files, and a flush to disk each
     // would cost more than drawing them: only the one --svg figure is
     // flushed. Either way a figure appears only whole.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "formats/terminal_plot.hpp"
+#include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
 
 namespace phipsi::cli {
@@ -20,6 +22,11 @@ std::string figure_problem(const Options& o);
 
 // Draws the figure of one input's rows into its file; the reason when that
 // fails, or empty.
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows);
+// The whole-model Rama-Z of the first model the rows show; none without rows.
+std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows);
+
+// `rama_z`, when given, goes into the figure's title.
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z = std::nullopt);
 
 }  // namespace phipsi::cli

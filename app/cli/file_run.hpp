@@ -11,6 +11,7 @@
 #include "formats/table_writer.hpp"
 #include "formats/terminal_plot.hpp"
 #include "structure/backbone_row.hpp"
+#include "structure/structure_file.hpp"
 
 namespace gemmi {
 struct Structure;
@@ -31,7 +32,7 @@ struct FileContents {
     const std::string& path;
     std::size_t index;  // in argument order
     const gemmi::Structure& structure;
-    bool pdb_model_records;             // see read_structure_file
+    const PdbFacts& facts;              // what the PDB text showed (see read_structure_file)
     std::span<const BackboneRow> rows;  // empty when the format does not take them
 };
 

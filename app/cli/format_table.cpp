@@ -1,14 +1,20 @@
 #include "cli/format_table.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
+#include "cli/figure_output.hpp"
 #include "cli/file_run.hpp"
+#include "formats/rama_z_columns.hpp"
+#include "formats/rama_z_text.hpp"
 #include "formats/ramalyze_text.hpp"
 #include "formats/terminal_plot.hpp"
 #include "formats/validation_columns.hpp"
 #include "structure/structure_file.hpp"
-#include "validation/ramalyze_selection.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 
 namespace phipsi::cli {
 
@@ -18,14 +24,22 @@ void write_plot(const FileRun& run, const FileContents& file, std::string& out)
 {
     PlotOptions plot = run.plot;
     plot.title = file.path;
+    plot.rama_z = plot_rama_z(*rama_z_scores(file.structure, file.facts.model_records), file.rows);
     if (file.index > 0) out += '\n';
     write_terminal_plot(file.rows, plot, out);
 }
 
 void write_table(const FileRun& run, const FileContents& file, std::string& out)
 {
+    // Rama-Z is scored on the structure as phenix.rama_z reads it, every
+    // model on its own; its residues are not the rows'.
+    const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(file.structure, file.facts.model_records);
     for (const BackboneRow& row : file.rows) {
-        const auto cells = validation_cells(row);
+        const auto validation = validation_cells(row, run.plot.modified);
+        const auto scores = rama_z_cells(rama_z->of(row));
+        std::array<Cell, validation.size() + scores.size()> cells;
+        std::copy(validation.begin(), validation.end(), cells.begin());
+        std::copy(scores.begin(), scores.end(), cells.begin() + validation.size());
         run.table.row(out, file.path, row, cells);
     }
 }
@@ -35,16 +49,33 @@ void write_table(const FileRun& run, const FileContents& file, std::string& out)
 void write_ramalyze_text(const FileRun& run, const FileContents& file, std::string& out)
 {
     const bool pdb = file.structure.input_format == gemmi::CoorFormat::Pdb;
+    // phenix.ramalyze takes one file; a block of several names its file.
+    if (run.options.files.size() > 1) out += "file: " + file.path + "\n";
     write_ramalyze(ramalyze_selection(file.structure,
-                                      pdb ? std::optional<bool>(file.pdb_model_records) : std::nullopt,
+                                      pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt,
                                       run.options.selection),
                    out);
 }
 
-constexpr std::array<FormatEntry, 6> formats = {{
+// Rama-Z of one model, the first unless one is chosen, as phenix.rama_z
+// scores it: on the whole model, whatever chains or residues are chosen.
+void write_rama_z_text(const FileRun& run, const FileContents& file, std::string& out)
+{
+    const gemmi::Structure& st = file.structure;
+    std::size_t model = 0;
+    if (run.options.selection.model)
+        for (std::size_t m = 0; m < st.models.size(); ++m)
+            if (std::atoi(st.models[m].name.c_str()) == *run.options.selection.model) model = m;
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    write_rama_z(model_rama_z(st, model, pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt),
+                 out);
+}
+
+constexpr std::array<FormatEntry, 7> formats = {{
     // format, name, what it needs, writer, table, takes a figure
     {Format::plot, "plot", Needs::rows, write_plot, std::nullopt, true},
     {Format::ramalyze, "ramalyze", Needs::structure, write_ramalyze_text, std::nullopt, true},
+    {Format::rama_z, "rama-z", Needs::structure, write_rama_z_text, std::nullopt, true},
     {Format::tsv, "tsv", Needs::rows, write_table, TableFormat::tsv, true},
     {Format::csv, "csv", Needs::rows, write_table, TableFormat::csv, true},
     {Format::jsonl, "jsonl", Needs::rows, write_table, TableFormat::jsonl, true},

@@ -10,6 +10,7 @@
 
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
+#include "ramaz/rama_z_tables.hpp"
 #include "text/program_line.hpp"
 #include "validation/attribution.hpp"
 #include "validation/rama_class.hpp"
@@ -27,6 +28,8 @@ constexpr const char* examples = R"(Formats:
             and OUTLIER counts with their goals, the outliers, and the cis
             and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
+  rama-z    the text phenix.rama_z prints, line for line: each residue's
+            secondary structure and z, then the model's Rama-Z
   tsv       tab-separated, one header line, then one row per residue (per
             conformer, per model): file model chain resseq icode altloc
             resname phi psi omega class score evaluation peptide; angles in
@@ -236,12 +239,16 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u).description(""));
     app.add_option("--reader", o.reader,
-                   "Coordinate reader: auto (the fast one, gemmi for what it declines), fast or gemmi (default auto)")
+                   "Reader of the rows: auto or gemmi (gemmi's reading, which Rama-Z needs anyway) or fast (the "
+                   "streaming reader; a file it declines is an error) (default auto)")
         ->type_name("NAME")
         ->transform(CLI::CheckedTransformer(
             std::map<std::string, Reader>{{"auto", Reader::automatic}, {"fast", Reader::fast}, {"gemmi", Reader::gemmi}}));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
+    app.add_flag("--evaluate-modified", o.evaluate_modified,
+                 "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
+                 "the 20 standard amino acids and MSE are, as MolProbity counts");
 
     const std::string report = "Report (--format report)";
     app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
@@ -289,7 +296,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         out << app.help();
         return {std::nullopt, 0};
     } catch (const CLI::CallForVersion&) {
-        out << version_text << "\n\n" << top8000_attribution;
+        out << version_text << "\n\n" << top8000_attribution << "\n" << rama_z_attribution;
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());

@@ -30,6 +30,7 @@ struct Options {
     unsigned jobs = 0;  // 0: the CPUs available
     bool quiet = false;
     bool no_header = false;
+    bool evaluate_modified = false;  // modified residues by their parent's class
     // --format report: the dialogue's report file, its answers given as options.
     ReportChoices report;
     // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.

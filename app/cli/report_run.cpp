@@ -54,8 +54,12 @@ int draw_figure(const Options& o, const std::string& path, std::string text, std
 {
     std::string problem;
     try {
-        const BackboneFile file = backbone_of(read_structure_text(std::move(text), path), o.selection);
-        problem = file.error.empty() ? write_figure(o, path, file.rows) : path + ": " + file.error;
+        PdbFacts facts;
+        const gemmi::Structure structure = read_structure_text(std::move(text), path, &facts);
+        const BackboneFile file = backbone_of(structure, o.selection, facts);
+        problem = file.error.empty() ? write_figure(o, path, file.rows,
+                                                    plot_rama_z(*rama_z_scores(structure, facts.model_records), file.rows))
+                      : path + ": " + file.error;
     } catch (const ReadError& e) {
         problem = path + ": " + e.what();
     }

@@ -8,9 +8,14 @@ namespace phipsi {
 
 namespace {
 
-// The atoms the rows are made of; any other atom only tells which conformers
-// its residue has, kept as one nameless atom per alternate location.
-bool main_chain(std::string_view name) { return name == "N" || name == "CA" || name == "C" || name == "O"; }
+// The atoms the rows are made of, and CB and H, whose alternates give rows
+// of their own; any other atom only tells which residue of a
+// microheterogeneity has a conformer, kept as one nameless atom per
+// alternate location.
+bool main_chain(std::string_view name)
+{
+    return name == "N" || name == "CA" || name == "C" || name == "O" || name == "CB" || name == "H";
+}
 
 }  // namespace
 

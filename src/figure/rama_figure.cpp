@@ -42,7 +42,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
 
 }  // namespace
 
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only)
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                           ModifiedResidues modified)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -57,8 +58,8 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
-        if (!row.first_conformer) continue;
-        const std::optional<RamaValidation> v = validate_rama(row);
+        if (!row.counted_conformer) continue;
+        const std::optional<RamaValidation> v = validate_rama(row, TablePrecision::Published, modified);
         if (!v) continue;
         counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;

@@ -7,6 +7,7 @@
 
 #include "figure/svg_figure.hpp"
 #include "structure/backbone_row.hpp"
+#include "validation/evaluated_residue.hpp"
 #include "validation/rama_class.hpp"
 
 namespace phipsi {
@@ -16,6 +17,7 @@ namespace phipsi {
 // panel; outliers carry their residue id, with the model number when the
 // rows come from several models.
 figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
-                           std::optional<RamaClass> only = std::nullopt);
+                           std::optional<RamaClass> only = std::nullopt,
+                           ModifiedResidues modified = ModifiedResidues::skip);
 
 }  // namespace phipsi

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "validation/ramalyze_selection.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
 
 namespace phipsi {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/rama_z_text.hpp"
 #include "validation/interpolation.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
@@ -71,10 +72,10 @@ struct Validated {
     RamaValidation rama;
 };
 
-std::vector<Validated> validate_all(std::span<const BackboneRow> rows) {
+std::vector<Validated> validate_all(std::span<const BackboneRow> rows, ModifiedResidues modified) {
     std::vector<Validated> out;
     for (const BackboneRow& row : rows)
-        if (const auto rama = validate_rama(row)) out.push_back({&row, *rama});
+        if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) out.push_back({&row, *rama});
     return out;
 }
 
@@ -163,10 +164,10 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
 }
 
 void write_summary(const std::vector<Validated>& validated, std::span<const BackboneRow> rows, bool colour,
-                   std::string& out) {
+                   const std::optional<PlotRamaZ>& rama_z, std::string& out) {
     std::vector<Evaluation> counted;
     for (const Validated& v : validated)
-        if (v.row->first_conformer) counted.push_back(v.rama.evaluation);
+        if (v.row->counted_conformer) counted.push_back(v.rama.evaluation);
     const Tally t = tally(counted);
     const int width = static_cast<int>(std::to_string(t.total()).size());
     const auto line = [&](std::string_view label, long n, std::string_view goal) {
@@ -174,10 +175,11 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
         std::snprintf(text, sizeof text, "  %s %*ld  %6.2f%%%s\n", label.data(), width, n, t.percent(n), goal.data());
         out += text;
     };
-    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (first conformers)\n";
+    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (altloc A where applicable)\n";
     line("Favored", t.favored, "  (goal > 98%)");
     line("Allowed", t.allowed, "");
     line("OUTLIER", t.outliers, "  (goal < 0.2%)");
+    if (rama_z) out += rama_z_summary_line(*rama_z) + "\n";
 
     const bool with_model = several_models(rows);
     std::vector<const Validated*> outliers;
@@ -211,7 +213,7 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
 
 void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out) {
     const Shape s = shape_for(options.columns);
-    const std::vector<Validated> validated = validate_all(rows);
+    const std::vector<Validated> validated = validate_all(rows, options.modified);
     if (!options.title.empty()) out += options.title + "\n";
     out += "Ramachandran plot: ':' favored, '.' allowed, 'o' residue, 'X' outlier\n";
     if (options.rama_class) {
@@ -219,7 +221,16 @@ void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& o
     } else {
         for (const RamaClass c : rama_classes) write_panel(validated, c, s, options.color, out);
     }
-    write_summary(validated, rows, options.color, out);
+    write_summary(validated, rows, options.color, options.rama_z, out);
+}
+
+std::string rama_z_summary_line(const PlotRamaZ& r) {
+    std::string line = "Rama-Z";
+    if (r.models > 1) line += " of model " + std::to_string(r.model) + " (of " + std::to_string(r.models) + ")";
+    line += ": " + rama_z_value_text(r.whole);
+    if (r.whole.value) line += std::string("  ") + rama_z_verdict(*r.whole.value);
+    line += "  (" + std::to_string(r.whole.residues) + " residues; Sobolev et al. 2020)";
+    return line;
 }
 
 }  // namespace phipsi

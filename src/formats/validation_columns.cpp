@@ -5,9 +5,9 @@
 
 namespace phipsi {
 
-std::array<Cell, 4> validation_cells(const BackboneRow& row) {
+std::array<Cell, 4> validation_cells(const BackboneRow& row, ModifiedResidues modified) {
     std::array<Cell, 4> cells;
-    if (const auto rama = validate_rama(row)) {
+    if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) {
         cells[0] = Cell::of(rama_class_name(rama->rama_class));
         cells[1] = Cell::of(rama->score_percent(), 2);
         cells[2] = Cell::of(evaluation_name(rama->evaluation));

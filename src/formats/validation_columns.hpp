@@ -6,6 +6,7 @@
 
 #include "formats/cell.hpp"
 #include "structure/backbone_row.hpp"
+#include "validation/evaluated_residue.hpp"
 
 namespace phipsi {
 
@@ -17,6 +18,7 @@ inline constexpr std::array<std::string_view, 4> validation_column_names{"class"
 // "OUTLIER", and "trans" / "cis" / "twisted". A cell is empty (null in JSON)
 // where it is undefined: the first three when phi or psi is, the peptide
 // when omega is. The texts are constants: the cells outlive any row.
-std::array<Cell, 4> validation_cells(const BackboneRow& row);
+// `modified`: whether residues other than the standard ones are evaluated.
+std::array<Cell, 4> validation_cells(const BackboneRow& row, ModifiedResidues modified = ModifiedResidues::skip);
 
 }  // namespace phipsi

@@ -16,11 +16,21 @@ struct BackboneRow {
     std::string resname;     // residue name as in the file (MSE, HIE, ...)
     char code = 'X';         // one-letter code of the parent amino acid, X when unknown
     bool before_proline = false;  // the next residue across a peptide bond is PRO
-    bool first_conformer = true;  // counts and summaries take only these
+    // Names of the residues across the peptide bonds before and after; empty
+    // where there is no bond.
+    std::string resname_before, resname_after;
+    bool after_whole = false;  // the residue after (across the bond) has N, CA and C
+    // Counts and summaries take only these: the blank or 'A' conformer, as
+    // MolProbity counts ("altloc A where applicable"); a residue modelled
+    // only as B and C is listed, not counted.
+    bool counted_conformer = true;
     // Degrees in (-180, 180]; empty where undefined (no neighbour across a real
     // peptide bond, missing atom). omega is the bond before this residue:
     // CA(i-1), C(i-1), N(i), CA(i).
     std::optional<double> phi, psi, omega;
+
+    // Every field, the angles to the bit: two readers agree only so.
+    bool operator==(const BackboneRow&) const = default;
 };
 
 }  // namespace phipsi

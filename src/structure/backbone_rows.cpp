@@ -2,28 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include <gemmi/calculate.hpp>
-
+#include "structure/backbone_walk.hpp"
 #include "structure/parent_code.hpp"
 
 namespace phipsi {
 
 namespace {
-
-// One residue position of a chain: chain, number and insertion code. It holds
-// more than one gemmi residue where alternate conformers differ in name
-// (microheterogeneity).
-using Position = std::span<const gemmi::Residue>;
-
-// gemmi's peptide-bond test (have_peptide_bond): C(i-1)-N(i) shorter than
-// 1.5 times the ideal 1.341 A.
-constexpr double max_peptide_sq = (1.341 * 1.5) * (1.341 * 1.5);
 
 // The atom of the position in the given conformer: its own altloc or the
 // shared (blank) one. Without conformers, the first atom of that name.
@@ -48,43 +35,26 @@ const gemmi::Residue& variant(Position pos, char altloc)
 }
 
 constexpr std::string_view N = "N", CA = "CA", C = "C";
-
-bool bonded(const gemmi::Atom* c, const gemmi::Atom* n)
-{
-    return c && n && c->pos.dist_sq(n->pos) < max_peptide_sq;
-}
-
-double degrees(double radians)
-{
-    double d = gemmi::deg(radians);
-    return d <= -180.0 ? d + 360.0 : d;
-}
-
-std::optional<double> dihedral(const gemmi::Atom* a, const gemmi::Atom* b, const gemmi::Atom* c,
-                               const gemmi::Atom* d)
-{
-    if (!a || !b || !c || !d) return std::nullopt;
-    double r = gemmi::calculate_dihedral(a->pos, b->pos, c->pos, d->pos);
-    if (std::isnan(r)) return std::nullopt;
-    return degrees(r);
-}
+constexpr PeptideLink bonded = gemmi_peptide_link;
 
 void add_letter(std::string& letters, char altloc)
 {
     if (altloc != '\0' && letters.find(altloc) == std::string::npos) letters += altloc;
 }
 
-// Conformer letters a residue's rows are made for: those of the atoms its
-// angles are made of (its own N, CA and C, the C before and the N after across
-// each peptide bond). A residue whose conformers differ only in the side chain
-// has one row, as MolProbity lists it.
+// Conformer letters a residue's rows are made for, as phenix.ramalyze
+// (MolProbity) lists them: those of its N, CA, C, O, CB and H, and of the C
+// before and the N after across each peptide bond. An alternate that starts
+// at CB gives rows of its own (with the same angles); one that starts beyond
+// CB gives none.
 std::string conformer_letters(const Position* prev, Position pos, const Position* next)
 {
     std::string letters;
     for (const gemmi::Residue& r : pos)
         for (const gemmi::Atom& a : r.atoms)
             if ((a.name == N && a.element == gemmi::El::N) ||
-                ((a.name == CA || a.name == C) && a.element == gemmi::El::C))
+                ((a.name == CA || a.name == C) && a.element == gemmi::El::C) || a.name == "O" ||
+                a.name == "CB" || a.name == "H")
                 add_letter(letters, a.altloc);
     auto from_neighbour = [&](const Position& other, std::string_view name, gemmi::El el,
                               std::string_view own_name, gemmi::El own_el) {
@@ -101,36 +71,13 @@ std::string conformer_letters(const Position* prev, Position pos, const Position
                         own[k] = find(pos, own_name, own_el, a.altloc);
                         looked[k] = true;
                     }
-                    if (own[k] && a.pos.dist_sq(own[k]->pos) < max_peptide_sq) letters += a.altloc;
+                    if (own[k] && (name == C ? bonded(&a, own[k]) : bonded(own[k], &a))) letters += a.altloc;
                 }
     };
     if (prev) from_neighbour(*prev, C, gemmi::El::C, N, gemmi::El::N);
     if (next) from_neighbour(*next, N, gemmi::El::N, C, gemmi::El::C);
     std::sort(letters.begin(), letters.end());
     return letters;
-}
-
-int model_number(const gemmi::Model& model, int index)
-{
-    int number = 0;
-    const char* b = model.name.data();
-    const char* e = b + model.name.size();
-    auto [p, ec] = std::from_chars(b, e, number);
-    return ec == std::errc() && p == e ? number : index;
-}
-
-// Splits a chain into positions, in file order.
-std::vector<Position> positions(const gemmi::Chain& chain)
-{
-    std::vector<Position> out;
-    const auto& res = chain.residues;
-    for (std::size_t i = 0; i < res.size();) {
-        std::size_t j = i + 1;
-        while (j < res.size() && res[j].seqid == res[i].seqid) ++j;
-        out.emplace_back(res.data() + i, j - i);
-        i = j;
-    }
-    return out;
 }
 
 void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection,
@@ -145,7 +92,6 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
         const Position* next = i + 1 < pos.size() ? &pos[i + 1] : nullptr;
         std::string letters = conformer_letters(prev, pos[i], next);
         if (letters.empty()) letters.push_back('\0');
-        bool first = true;
         for (char altloc : letters) {
             const gemmi::Atom* n = find(pos[i], N, gemmi::El::N, altloc);
             const gemmi::Atom* ca = find(pos[i], CA, gemmi::El::C, altloc);
@@ -159,12 +105,12 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
             row.altloc = altloc;
             row.resname = variant(pos[i], altloc).name;
             row.code = parent_code(row.resname);
-            row.first_conformer = first;
-            first = false;
+            row.counted_conformer = altloc == '\0' || altloc == 'A';
             if (prev) {
                 const gemmi::Atom* c_prev = find(*prev, C, gemmi::El::C, altloc);
                 if (bonded(c_prev, n)) {
                     row.phi = dihedral(c_prev, n, ca, c);
+                    row.resname_before = variant(*prev, altloc).name;
                     row.omega = dihedral(find(*prev, CA, gemmi::El::C, altloc), c_prev, n, ca);
                 }
             }
@@ -172,7 +118,9 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
                 const gemmi::Atom* n_next = find(*next, N, gemmi::El::N, altloc);
                 if (bonded(c, n_next)) {
                     row.psi = dihedral(n, ca, c, n_next);
-                    row.before_proline = variant(*next, altloc).name == "PRO";
+                    row.resname_after = variant(*next, altloc).name;
+                    row.after_whole = find(*next, CA, gemmi::El::C, altloc) && find(*next, C, gemmi::El::C, altloc);
+                    row.before_proline = row.resname_after == "PRO";
                 }
             }
             rows.push_back(std::move(row));
@@ -185,12 +133,9 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
 std::vector<BackboneRow> backbone_rows(const gemmi::Structure& st, const Selection& selection)
 {
     std::vector<BackboneRow> rows;
-    for (std::size_t m = 0; m < st.models.size(); ++m) {
-        const int model = model_number(st.models[m], static_cast<int>(m) + 1);
-        if (!selection.wants_model(model)) continue;
-        for (const gemmi::Chain& chain : st.models[m].chains)
-            if (selection.wants_chain(chain.name)) chain_rows(chain, model, selection, rows);
-    }
+    walk_chains(st, selection, [&](int model, const gemmi::Model&, const gemmi::Chain& chain) {
+        chain_rows(chain, model, selection, rows);
+    });
     return rows;
 }
 

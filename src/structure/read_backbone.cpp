@@ -15,9 +15,13 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 {
     BackboneFile out;
     try {
-        const gemmi::Structure& st = read();
+        PdbFacts facts;
+        const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
         note_when_empty(out, has_backbone(st));
+        if (facts.left_justified_names)
+            out.note += std::string(out.note.empty() ? "" : "; ") +
+                        "atom names start in column 13 and no element is given: N, CA and C read by name";
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";
@@ -40,12 +44,18 @@ void note_when_empty(BackboneFile& file, bool any_backbone)
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {
     gemmi::Structure st;
-    return rows_of([&]() -> const gemmi::Structure& { return st = read_structure_file(path); }, selection);
+    return rows_of([&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
+                   selection);
 }
 
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection)
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& read_facts)
 {
-    return rows_of([&]() -> const gemmi::Structure& { return structure; }, selection);
+    return rows_of(
+        [&](PdbFacts& facts) -> const gemmi::Structure& {
+            facts = read_facts;
+            return structure;
+        },
+        selection);
 }
 
 }  // namespace phipsi

@@ -6,6 +6,7 @@
 
 #include "structure/backbone_row.hpp"
 #include "structure/selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace gemmi {
 struct Structure;
@@ -27,6 +28,6 @@ void note_when_empty(BackboneFile& file, bool any_backbone);
 
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection);
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& facts = {});
 
 }  // namespace phipsi

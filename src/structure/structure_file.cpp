@@ -1,5 +1,6 @@
 #include "structure/structure_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <gemmi/mmcif.hpp>
 #include <gemmi/pdb.hpp>
 
+#include "structure/parent_code.hpp"
 #include "structure/read_error.hpp"
 #include "structure/text_source.hpp"
 
@@ -91,19 +93,52 @@ void check_coordinates(const char* line, long number)
     }
 }
 
+// Sets the backbone names of an ATOM/HETATM line's name field as `names`
+// asks; true when a name was read from column 13 as its writer meant it.
+bool place_backbone_name(char* line, ReadAs names)
+{
+    if (std::strncmp(line, "ATOM  ", 6) != 0 && std::strncmp(line, "HETATM", 6) != 0) return false;
+    const std::size_t len = std::strlen(line);
+    if (len < 20) return false;
+    char* field = line + 12;
+    std::string_view name(field, 4);
+    name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    if (name != "N" && name != "CA" && name != "C") return false;
+    char placed[5] = "    ";
+    std::memcpy(placed + 1, name.data(), name.size());
+    if (std::memcmp(field, placed, 4) == 0) return false;
+    if (names == ReadAs::phenix) {
+        for (int i = 0; i < 4; ++i) field[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[i])));
+        return false;
+    }
+    // gemmi's test for an element in columns 77-78.
+    const bool element = len > 76 && (std::isalpha(static_cast<unsigned char>(line[76])) ||
+                                      std::isalpha(static_cast<unsigned char>(line[77])));
+    std::string resname(line + 17, 3);
+    resname.erase(std::remove(resname.begin(), resname.end(), ' '), resname.end());
+    if (element || field[0] == ' ' || parent_code(resname) == 'X') return false;
+    std::memcpy(field, placed, 4);
+    return true;
+}
+
 // gemmi's PDB reader pulls lines through this, one line a call.
 struct PdbLines {
     TextSource& source;
-    bool* model_records;
+    PdbFacts* facts;
+    ReadAs names;
     long number = 0;
     char* gets(char* line, int size)
     {
         char* got = source.gets(line, size);
-        if (got) {
-            check_coordinates(line, ++number);
-            drop_old_style_id(line);
+        if (!got) return got;
+        check_coordinates(line, ++number);
+        drop_old_style_id(line);
+        const bool left_justified = place_backbone_name(line, names);
+        if (facts) {
+            facts->left_justified_names = facts->left_justified_names || left_justified;
+            if (std::strncmp(line, "MODEL ", 6) == 0) facts->model_records = true;
         }
-        if (got && model_records && std::strncmp(line, "MODEL ", 6) == 0) *model_records = true;
         return got;
     }
     int getc() { return source.getc(); }
@@ -181,13 +216,16 @@ CoordinateFormat sniff_format(std::string_view head)
 
 namespace {
 
-gemmi::Structure read_structure(TextSource& source, const std::string& name, bool* pdb_model_records)
+gemmi::Structure read_structure(TextSource& source, const std::string& name, PdbFacts* facts, ReadAs names)
 {
-    if (pdb_model_records) *pdb_model_records = false;
+    if (facts) *facts = {};
     const CoordinateFormat format = sniff_format(source.peek(head_size));
     try {
-        if (format == CoordinateFormat::pdb)
-            return gemmi::read_pdb(PdbInput{PdbLines{source, pdb_model_records}, name});
+        if (format == CoordinateFormat::pdb) {
+            gemmi::PdbReadOptions options;
+            options.split_chain_on_ter = names == ReadAs::phenix;
+            return gemmi::read_pdb(PdbInput{PdbLines{source, facts, names}, name}, options);
+        }
         gemmi::cif::Document doc;
         {
             const std::string text = source.read_rest();
@@ -220,16 +258,16 @@ gemmi::Structure read_structure(TextSource& source, const std::string& name, boo
 
 }  // namespace
 
-gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records)
+gemmi::Structure read_structure_file(const std::string& path, PdbFacts* facts, ReadAs names)
 {
     TextSource source(path);
-    return read_structure(source, path == "-" ? "stdin" : path, pdb_model_records);
+    return read_structure(source, path == "-" ? "stdin" : path, facts, names);
 }
 
-gemmi::Structure read_structure_text(std::string text, const std::string& name, bool* pdb_model_records)
+gemmi::Structure read_structure_text(std::string text, const std::string& name, PdbFacts* facts, ReadAs names)
 {
     TextSource source(TextSource::InMemory{std::move(text)});
-    return read_structure(source, name == "-" ? "stdin" : name, pdb_model_records);
+    return read_structure(source, name == "-" ? "stdin" : name, facts, names);
 }
 
 }  // namespace phipsi

@@ -13,15 +13,34 @@ enum class CoordinateFormat { pdb, mmcif };
 // naming what the bytes look like instead (empty, binary, not a structure).
 CoordinateFormat sniff_format(std::string_view head);
 
-// "-" is standard input. Throws ReadError with the reason.
-// `pdb_model_records`, when given, is set to whether a PDB file has MODEL
-// records, which the structure does not keep (phenix.ramalyze's labels
-// depend on it).
-gemmi::Structure read_structure_file(const std::string& path, bool* pdb_model_records = nullptr);
+// How a PDB file is read where readers differ.
+enum class ReadAs {
+    // As its writer meant: an amino acid's N, CA or C starting in column 13
+    // ("CA  ", as simulation packages write them) in a line without an
+    // element is that backbone atom, not calcium.
+    meant,
+    // As phenix.ramalyze reads it: only the name fields " N  ", " CA ",
+    // " C  " are main-chain atoms (any other placement of those names is
+    // read as a lower-case name, which it keeps but never takes for the
+    // backbone), and a TER record ends a chain even where the same chain ID
+    // goes on after it.
+    phenix,
+};
+
+// What a PDB file's text shows that gemmi's structure does not keep.
+struct PdbFacts {
+    bool model_records = false;         // MODEL records (phenix.ramalyze's labels depend on them)
+    bool left_justified_names = false;  // some backbone names were read from column 13 as meant
+};
+
+// "-" is standard input. Throws ReadError with the reason. `facts`, when
+// given, is filled for a PDB file.
+gemmi::Structure read_structure_file(const std::string& path, PdbFacts* facts = nullptr,
+                                     ReadAs names = ReadAs::meant);
 
 // The same from a file's text already read whole (and decompressed), for a
 // caller that also reads it another way; `name` names it in messages.
-gemmi::Structure read_structure_text(std::string text, const std::string& name,
-                                     bool* pdb_model_records = nullptr);
+gemmi::Structure read_structure_text(std::string text, const std::string& name, PdbFacts* facts = nullptr,
+                                     ReadAs names = ReadAs::meant);
 
 }  // namespace phipsi

@@ -29,14 +29,16 @@ std::optional<RamaClass> rama_class_named(std::string_view name) {
     return std::nullopt;
 }
 
-RamaClass classify(const BackboneRow& row) {
-    if (row.resname == "GLY") return RamaClass::Glycine;
-    if (row.resname == "PRO") {
+RamaClass classify(const BackboneRow& row) { return classify(row, row.resname); }
+
+RamaClass classify(const BackboneRow& row, std::string_view resname) {
+    if (resname == "GLY") return RamaClass::Glycine;
+    if (resname == "PRO") {
         const bool cis = row.omega && *row.omega > -30.0 && *row.omega < 30.0;
         return cis ? RamaClass::CisPro : RamaClass::TransPro;
     }
     if (row.before_proline) return RamaClass::PrePro;
-    if (row.resname == "ILE" || row.resname == "VAL") return RamaClass::IleVal;
+    if (resname == "ILE" || resname == "VAL") return RamaClass::IleVal;
     return RamaClass::General;
 }
 

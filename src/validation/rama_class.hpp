@@ -29,4 +29,7 @@ std::optional<RamaClass> rama_class_named(std::string_view name);
 // Only the residue name counts: a D-amino acid or MSE is General.
 RamaClass classify(const BackboneRow& row);
 
+// The same with the residue taken as `resname` (a modified residue as its parent).
+RamaClass classify(const BackboneRow& row, std::string_view resname);
+
 }  // namespace phipsi

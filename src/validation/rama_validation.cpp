@@ -6,9 +6,11 @@
 
 namespace phipsi {
 
-std::optional<RamaValidation> validate_rama(const BackboneRow& row, TablePrecision precision) {
+std::optional<RamaValidation> validate_rama(const BackboneRow& row, TablePrecision precision,
+                                            ModifiedResidues modified) {
     if (!row.phi || !row.psi || !std::isfinite(*row.phi) || !std::isfinite(*row.psi)) return std::nullopt;
-    const RamaClass c = classify(row);
+    if (!is_evaluated(row, modified)) return std::nullopt;
+    const RamaClass c = classify(row, class_resname(row, modified));
     const double value = interpolate(top8000_grid(c, precision), *row.phi, *row.psi);
     return RamaValidation{c, value, evaluate(c, value)};
 }

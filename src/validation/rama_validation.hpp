@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "structure/backbone_row.hpp"
+#include "validation/evaluated_residue.hpp"
 #include "validation/evaluation.hpp"
 #include "validation/rama_class.hpp"
 #include "validation/top8000.hpp"
@@ -18,9 +19,11 @@ struct RamaValidation {
     double score_percent() const { return value * 100.0; }
 };
 
-// Nothing when phi or psi is undefined. `precision` SixDigits reproduces
-// phenix.ramalyze's numbers exactly; the default uses the published values.
+// Nothing when phi or psi is undefined, or when the row is not evaluated
+// (evaluated_residue.hpp). `precision` SixDigits reproduces phenix.ramalyze's
+// numbers exactly; the default uses the published values.
 std::optional<RamaValidation> validate_rama(const BackboneRow& row,
-                                            TablePrecision precision = TablePrecision::Published);
+                                            TablePrecision precision = TablePrecision::Published,
+                                            ModifiedResidues modified = ModifiedResidues::skip);
 
 }  // namespace phipsi

@@ -249,7 +249,7 @@ protected:
         // Readable by anyone: one case runs the program as another user.
         fs::permissions(tmp.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
-        fs::copy_file(data + "structures/4oz7.pdb", tmp / "good1.pdb");
+        fs::copy_file(data + "structures/rnase_frag.pdb", tmp / "good1.pdb");
         fs::copy_file(data + "1LCD.pdb", tmp / "good2.pdb");
     }
 

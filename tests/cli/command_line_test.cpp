@@ -19,7 +19,7 @@ using test::ShellRun;
 const std::string exe = quoted(PHIPSIPLOT);
 const std::string data = TEST_DATA_DIR "/";
 const std::string header =
-    "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\n";
+    "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\tss\trama_z\n";
 
 std::string run_in(const std::string& dir, const std::string& args) { return "cd " + quoted(dir) + " && " + exe + " " + args; }
 
@@ -65,7 +65,9 @@ TEST(CommandLine, OneFileOneHeaderRowsInFileOrder)
 {
     ShellRun r = shell(run_in(data, "--format tsv structures/4oz7.pdb"));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    // 4oz7's chains hold 22Q and 22W, which are not evaluated: one note.
+    EXPECT_EQ(r.err.rfind("phipsiplot: note: structures/4oz7.pdb: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     ASSERT_EQ(r.out.rfind(header, 0), 0u);
     // As many rows as gemmi's reference has, the first one with its values.
     const std::string ref = test::read_file(data + "structures/4oz7.pdb.rows.tsv");
@@ -130,8 +132,8 @@ TEST(CommandLine, FormatsAndSelection)
 {
     ShellRun csv = shell(run_in(data, "--format csv --model 2 --chain A --range 3:4 1LCD.pdb"));
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out.substr(0, 91),
-              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide\n1");
+    EXPECT_EQ(csv.out.substr(0, 101),
+              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide,ss,rama_z\n1");
     EXPECT_EQ(count_lines(csv.out), 3u);
     EXPECT_EQ(csv.out.find(",1,A,"), std::string::npos);
     ShellRun jsonl = shell(run_in(data, "--format jsonl --model 2 --chain A --range 3:4 1LCD.pdb"));
@@ -178,7 +180,7 @@ TEST(CommandLine, BadFilesAmongGoodOnes)
         {"folder", "", "is a directory"},
         {"missing.pdb", "", "No such file or directory"},
     };
-    std::filesystem::copy_file(data + "structures/4oz7.pdb", tmp / "good1.pdb");
+    std::filesystem::copy_file(data + "structures/rnase_frag.pdb", tmp / "good1.pdb");
     std::filesystem::copy_file(data + "1LCD.pdb", tmp / "good2.pdb");
     std::string args = "good1.pdb ";
     for (const Bad& b : bad) {

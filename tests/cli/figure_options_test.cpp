@@ -69,8 +69,13 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     EXPECT_EQ(drawn.out, plain.out);
     EXPECT_EQ(drawn.err, "");
     const std::string pept = test::read_file(tmp / "pept.pdb.svg"), hpv = test::read_file(tmp / "1hpv.pdb.svg");
-    EXPECT_NE(pept.find(">pept.pdb</text>"), std::string::npos);
-    EXPECT_NE(hpv.find(">1hpv.pdb</text>"), std::string::npos);
+    // The titles carry the whole-model Rama-Z as phenix.rama_z gives it
+    // (tests/data/rama_z/): pept.pdb -4.80 (1.32) of 11, 1hpv.pdb -1.44
+    // (0.57) of 194.
+    EXPECT_NE(pept.find(">pept.pdb  Rama-Z: -4.80 (1.32)  bad  (11 residues; Sobolev et al. 2020)</text>"),
+              std::string::npos);
+    EXPECT_NE(hpv.find(">1hpv.pdb  Rama-Z: -1.44 (0.57)  good  (194 residues; Sobolev et al. 2020)</text>"),
+              std::string::npos);
     // phenix.ramalyze on 1hpv.pdb: 188 Favored, 6 Allowed, 0 Outlier out of 194 residues.
     EXPECT_NE(hpv.find("Favored 96.91% (188) \u00B7 Allowed 3.09% (6) \u00B7 Outliers 0.00% (0) \u00B7 194 residues"),
               std::string::npos);
@@ -82,7 +87,7 @@ TEST(FigureOptions, FiguresBesideAnUnchangedTable)
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(test::read_file(tmp / "one.svg"), hpv);
     ASSERT_EQ(shell(exe + " --svg-dir " + q(tmp.path.string()) + " - < " + q(data + "1hpv.pdb")).status, 0);
-    EXPECT_NE(test::read_file(tmp / "stdin.svg").find(">standard input</text>"), std::string::npos);
+    EXPECT_NE(test::read_file(tmp / "stdin.svg").find(">standard input  Rama-Z: -1.44 (0.57)  good"), std::string::npos);
     ASSERT_EQ(shell(exe + " --class glycine --svg " + q(tmp / "gly.svg") + " " + q(data + "1hpv.pdb")).status, 0);
     const std::string gly = test::read_file(tmp / "gly.svg");
     EXPECT_EQ(count(gly, "<clipPath"), 1u);

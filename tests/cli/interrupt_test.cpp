@@ -83,7 +83,10 @@ protected:
         fs::copy_file(data + "1hpv.pdb", tmp / "1hpv.pdb");
         std::string list;
         for (int i = 0; i < 60; ++i) {
-            const std::string name = "e" + std::to_string(i) + ".pdb";
+            // Appended, not "e" + ...: g++ 12 warns falsely of overlapping copies there.
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'e');
+            name += ".pdb";
             fs::create_symlink("1hpv.pdb", tmp / name);
             inputs.push_back(name);
             list += name + "\n";
@@ -146,7 +149,9 @@ TEST_F(Interrupted, KilledAtAnyMomentLeavesWholeFilesOrNone)
             const std::string when = std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") + " after " +
                                      std::to_string(after.count()) + " us";
             EXPECT_TRUE(e.status == 0 || e.status == 128 + sig) << when << ": status " << e.status;
-            if (e.status == 0) EXPECT_EQ(test::read_file(tmp / "out.tsv"), complete) << when;
+            if (e.status == 0) {
+                EXPECT_EQ(test::read_file(tmp / "out.tsv"), complete) << when;
+            }
             check_outputs(when);
             handled += e.by_handling;
         }

@@ -2,12 +2,16 @@
 // against phenix.ramalyze's own text for every test entry it reads
 // (tests/reference/make_ramalyze_fixtures.sh), and the plot's options.
 #include "support/ramalyze_fixtures.hpp"
+#include "support/files.hpp"
 #include "support/shell_run.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace phipsi {
 namespace {
@@ -30,6 +34,37 @@ TEST_P(RamalyzeFormat, EqualsPhenixLineForLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, RamalyzeFormat, testing::ValuesIn(test::ramalyze_entries()), test::entry_test_name);
+
+// The tables' ss and rama_z columns carry phenix.rama_z's letters and z.
+TEST(RamaZColumns, EqualPhenixPerResidue) {
+    ShellRun r = shell(exe + " --format tsv " + quoted((data / "1hpv.pdb").string()));
+    ASSERT_EQ(r.status, 0);
+    std::istringstream rows(r.out);
+    std::string line;
+    std::getline(rows, line);
+    ASSERT_EQ(line.substr(line.size() - 18), "\tpeptide\tss\trama_z");
+    std::vector<std::string> ours;
+    while (std::getline(rows, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, '\t');) f.push_back(c);
+        if (line.back() == '\t') f.push_back("");
+        ASSERT_EQ(f.size(), 16u) << line;
+        if (f[15].empty()) continue;
+        ours.push_back(f[6] + " " + f[14] + " " + f[15]);
+    }
+    // phenix's lines: "%4s %10s %1s (%7.2f, %7.2f) %7.4f"
+    std::vector<std::string> theirs;
+    std::istringstream fixture(test::read_file((data / "rama_z" / "1hpv.pdb.txt").string()));
+    while (std::getline(fixture, line)) {
+        if (line.size() < 44 || line[35] != ')') continue;
+        std::string z = line.substr(37);
+        z.erase(0, z.find_first_not_of(' '));
+        theirs.push_back(line.substr(1, 3) + " " + line.substr(16, 1) + " " + z);
+    }
+    EXPECT_EQ(theirs.size(), 194u);
+    EXPECT_EQ(ours, theirs);
+}
 
 TEST(PlotFormat, DefaultClassColourAndWidth) {
     const std::string file = quoted((data / "structures" / "1orc.pdb").string());
@@ -60,6 +95,64 @@ TEST(VersionText, CarriesTheAttribution) {
     EXPECT_NE(r.out.find("Richardson Laboratory"), std::string::npos);
     EXPECT_NE(r.out.find("CC BY 4.0"), std::string::npos);
     EXPECT_NE(r.out.find("doi:10.1002/pro.3330"), std::string::npos);
+}
+
+// Rows of a TSV run without its file column.
+std::vector<std::string> rows_without_file(const std::string& tsv) {
+    std::vector<std::string> rows;
+    std::istringstream in(tsv);
+    for (std::string line; std::getline(in, line);) rows.push_back(line.substr(line.find('\t')));
+    return rows;
+}
+
+std::size_t lines_in(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(LeftJustifiedNames, ReadAsTheirWriterMeantWithOneNote) {
+    // pept.pdb with every name moved to column 13 and no element columns.
+    const std::string moved = quoted((data / "ramalyze_variants" / "left-justified-pept-0.pdb.gz").string());
+    const ShellRun original = shell(exe + " --format tsv " + quoted((data / "pept.pdb").string()));
+    const ShellRun tsv = shell(exe + " --format tsv " + moved);
+    EXPECT_EQ(tsv.status, 0);
+    EXPECT_EQ(rows_without_file(tsv.out), rows_without_file(original.out));
+    EXPECT_EQ(lines_in(tsv.err), 1u) << tsv.err;
+    EXPECT_NE(tsv.err.find("column 13"), std::string::npos) << tsv.err;
+    // The plot counts what phenix counts on pept.pdb itself (11 residues).
+    const ShellRun plot = shell(exe + " " + moved);
+    EXPECT_NE(plot.out.find("Residues with phi and psi: 11 "), std::string::npos) << plot.out;
+    EXPECT_EQ(lines_in(plot.err), 1u) << plot.err;
+}
+
+TEST(ModifiedResidues, NotEvaluatedByDefaultEvaluatedByParentOnRequest) {
+    // 1hpv's first 24 residues of two chains, residue A 11 renamed HYP.
+    const std::string file = quoted((data / "ramalyze_variants" / "hyp-1hpv-2.pdb.gz").string());
+    const auto row_of = [](const std::string& tsv, const std::string& key) {
+        const std::size_t at = tsv.find(key);
+        return at == std::string::npos ? std::string() : tsv.substr(at, tsv.find('\n', at) - at);
+    };
+    const ShellRun plain = shell(exe + " --format tsv " + file);
+    EXPECT_EQ(plain.status, 0);
+    // The HYP row and its two neighbours keep their angles, not their cells.
+    for (const char* key : {"\tA\t10\t\t\tLEU\t", "\tA\t11\t\t\tHYP\t", "\tA\t12\t\t\tTHR\t"}) {
+        const std::string row = row_of(plain.out, key);
+        ASSERT_FALSE(row.empty()) << key;
+        EXPECT_NE(row.find("\t\t\t\ttrans"), std::string::npos) << row;
+    }
+    EXPECT_EQ(lines_in(plain.err), 1u) << plain.err;
+    EXPECT_NE(plain.err.find("3 residues not evaluated"), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("(HYP)"), std::string::npos) << plain.err;
+
+    const ShellRun parent = shell(exe + " --format tsv --evaluate-modified " + file);
+    EXPECT_EQ(parent.err, "");
+    EXPECT_NE(row_of(parent.out, "\tA\t11\t\t\tHYP\t").find("\ttrans-Pro\t"), std::string::npos);
+    EXPECT_NE(row_of(parent.out, "\tA\t10\t\t\tLEU\t").find("\tGeneral\t"), std::string::npos);
+}
+
+TEST(RamalyzeFormat, SeveralFilesNameTheirBlocks) {
+    const std::string a = test::ramalyze_entry_path("pept.pdb"), b = test::ramalyze_entry_path("seven.pdb");
+    const ShellRun r = shell(exe + " --format ramalyze " + quoted(a) + " " + quoted(b));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "file: " + a + "\n" + test::ramalyze_fixture("pept.pdb") + "file: " + b + "\n" +
+                         test::ramalyze_fixture("seven.pdb"));
 }
 
 }  // namespace

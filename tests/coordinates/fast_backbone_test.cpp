@@ -41,12 +41,7 @@ void expect_same_rows(const std::vector<BackboneRow>& fast, const std::vector<Ba
     ASSERT_EQ(fast.size(), gemmi.size()) << what;
     for (std::size_t i = 0; i < fast.size(); ++i) {
         const BackboneRow &a = fast[i], &b = gemmi[i];
-        const bool same = a.model == b.model && a.chain == b.chain && a.seqnum == b.seqnum &&
-                          a.icode == b.icode && a.altloc == b.altloc && a.resname == b.resname &&
-                          a.code == b.code && a.before_proline == b.before_proline &&
-                          a.first_conformer == b.first_conformer && a.phi == b.phi && a.psi == b.psi &&
-                          a.omega == b.omega;
-        ASSERT_TRUE(same) << what << ": row " << i << ": " << describe(a) << " / " << describe(b);
+        ASSERT_TRUE(a == b) << what << ": row " << i << ": " << describe(a) << " / " << describe(b);
     }
 }
 
@@ -264,6 +259,14 @@ TEST(FastReader, HandMadeMmcif)
         {"insertion codes and alternate locations",
          replaced(replaced(base, "ATOM 5 C CA . ALA A 1 2 ? 3.970", "ATOM 5 C CA A ALA A 1 2 ? 3.970"),
                   "ATOM 6 C C . ALA A 1 2 ?", "ATOM 6 C C . ALA A 1 2 X"),
+         true},
+        // Alternates of CB and H give rows of their own, one that starts
+        // beyond CB none.
+        {"alternates at CB, H and CG only",
+         base + "ATOM 10 C CB A ALA A 1 2 ? 3.500 3.500 1.200 0.5 10 2 A 1\n"
+                "ATOM 11 C CB B ALA A 1 2 ? 3.500 3.600 -1.200 0.5 10 2 A 1\n"
+                "ATOM 12 H H A ALA A 1 3 ? 5.500 4.700 0.000 0.5 10 3 A 1\n"
+                "ATOM 13 C CG C ALA A 1 1 ? 1.500 -1.000 1.000 0.5 10 1 A 1\n",
          true},
         {"auth_seq_id with a letter", replaced(base, " 10 2 A 1\n", " 10 2B A 1\n"), false},
         {"coordinate with uncertainty", replaced(base, "3.975", "3.975(3)"), false},

@@ -41,7 +41,7 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
     rows[4].before_proline = true;                  // pre-Pro
     BackboneRow second = rows[0];
     second.altloc = 'B';
-    second.first_conformer = false;  // drawn and counted once
+    second.counted_conformer = false;  // drawn and counted once
     second.phi = 60;
     rows.push_back(second);
     BackboneRow no_psi = residue("ALA", -60, 0, 7);

@@ -9,7 +9,6 @@
 
 #include <sstream>
 
-#include "structure/structure_file.hpp"
 #include "support/ramalyze_fixtures.hpp"
 
 namespace phipsi {
@@ -26,10 +25,8 @@ class RamalyzeAgainstPhenix : public testing::TestWithParam<std::string> {};
 
 TEST_P(RamalyzeAgainstPhenix, SameLines) {
     const std::string entry = GetParam();
-    bool model_records = false;
-    const gemmi::Structure st = read_structure_file(test::ramalyze_entry_path(entry), &model_records);
     std::string ours;
-    write_ramalyze(ramalyze_selection(st, model_records), ours);
+    write_ramalyze(ramalyze_file(test::ramalyze_entry_path(entry)), ours);
     const auto expected = lines_of(test::ramalyze_fixture(entry));
     const auto got = lines_of(ours);
     ASSERT_FALSE(expected.empty());

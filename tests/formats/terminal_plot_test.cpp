@@ -30,7 +30,7 @@ std::vector<BackboneRow> small_structure() {
     rows.back().altloc = 'A';
     rows.push_back(residue(4, "LYS", -65, -41, 175));     // General -65 -41 0.958: Favored
     rows.back().altloc = 'B';
-    rows.back().first_conformer = false;
+    rows.back().counted_conformer = false;
     rows.push_back(residue(5, "SER", -57, -45, 179));     // pre-Pro: Favored
     rows.back().before_proline = true;
     rows.push_back(residue(6, "PRO", -75, 155, 5));       // cis-Pro: Favored; a cis bond
@@ -48,7 +48,7 @@ std::vector<BackboneRow> small_structure() {
 //   LYS 4 A (-179, -1): cell 0, row 5, 'X'
 //   ASN 7 (-119, 113): cell 3, row 1, 'o'
 //   GLU 8 (61, -119): cell 13, row 8, 'o'
-// Counts over first conformers with phi and psi: 7; Favored ALA GLY SER PRO
+// Counts over blank or A conformers with phi and psi: 7; Favored ALA GLY SER PRO
 // ASN = 5 (71.43%), Allowed GLU = 1 (14.29%), OUTLIER LYS A = 1 (14.29%).
 // LYS A score 6.31e-5 = 0.0063% -> 0.01.
 constexpr const char* small_plot = R"(small.pdb
@@ -69,7 +69,7 @@ General (5 residues)
 -180 +--------------------+
      -180       0       180
                phi
-Residues with phi and psi: 7 (first conformers)
+Residues with phi and psi: 7 (altloc A where applicable)
   Favored 5   71.43%  (goal > 98%)
   Allowed 1   14.29%
   OUTLIER 1   14.29%  (goal < 0.2%)
@@ -139,7 +139,7 @@ TEST(TerminalPlot, AllClassesOneAfterAnother) {
 TEST(TerminalPlot, NoResidues) {
     std::string out;
     write_terminal_plot({}, PlotOptions{}, out);
-    EXPECT_NE(out.find("Residues with phi and psi: 0 (first conformers)\n  Favored 0    0.00%"), std::string::npos);
+    EXPECT_NE(out.find("Residues with phi and psi: 0 (altloc A where applicable)\n  Favored 0    0.00%"), std::string::npos);
     EXPECT_NE(out.find("Outliers: none\n"), std::string::npos);
 }
 

@@ -235,7 +235,7 @@ TEST(Assemble, WhereTheAnglesLandAroundUnrecognisedResidues)
     }
 }
 
-TEST(Assemble, MainChainAtomNames)
+TEST(Assemble, MainChainReadAs)
 {
     auto a = design(3);
     auto c = test::chain(a);

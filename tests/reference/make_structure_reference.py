@@ -29,7 +29,8 @@ and version, one with the column names, then one tab-separated line per row:
   omega    CA(i-1) C(i-1) N(i) CA(i): the peptide bond BEFORE residue i
   angles   degrees, 3 decimals, in (-180, 180]; 'nan' when undefined
   pre_pro  1 when the next residue across a peptide bond is PRO
-  first    1 for the first (alphabetical) conformer of the residue
+  first    1 for the conformer counts take: blank or A, as MolProbity counts
+           ("altloc A where applicable")
 
 Semantics (where gemmi's own Python helpers stop, the choices are ours):
   * Reading: gemmi.read_structure() (PDB without merging chain parts); for
@@ -45,9 +46,11 @@ Semantics (where gemmi's own Python helpers stop, the choices are ours):
     and psi of i-1 are undefined.
   * Conformers: gemmi's Python functions (calculate_phi_psi, calculate_omega,
     Chain.previous_residue) take the first conformer only. Here a position
-    gets one row per altloc letter found on the atoms its angles use (its N,
-    CA, C; the bonded C before; the bonded N after), each row using the atoms
-    of that letter or the blank ones - as MolProbity's ramalyze lists them.
+    gets one row per altloc letter found on its N, CA, C, O, CB and H, on the
+    bonded C before and on the bonded N after, each row using the atoms of
+    that letter or the blank ones - as phenix.ramalyze (MolProbity) lists
+    them: an alternate that starts at CB gives A and B rows, one beyond CB
+    gives one row.
     Positions with no such letter get one row computed with gemmi's own
     calculate_phi_psi / calculate_omega on the neighbouring residues.
 """
@@ -127,7 +130,8 @@ def letters(prev, pos, nxt):
     found = set()
     for res in pos:
         for a in res:
-            if (a.name, a.element) in (("N", EL_N), ("CA", EL_C), ("C", EL_C)) and a.altloc != "\0":
+            if ((a.name, a.element) in (("N", EL_N), ("CA", EL_C), ("C", EL_C)) or
+                    a.name in ("O", "CB", "H")) and a.altloc != "\0":
                 found.add(a.altloc)
     for other, name, el, own, own_el in ((prev, "C", EL_C, "N", EL_N), (nxt, "N", EL_N, "C", EL_C)):
         if other is None:
@@ -173,7 +177,6 @@ def rows(st):
                 prev = pos[i - 1] if i > 0 else None
                 nxt = pos[i + 1] if i + 1 < len(pos) else None
                 conformers = letters(prev, p, nxt) or [""]
-                first = True
                 for alt in conformers:
                     n, ca, c = (atom(p, "N", EL_N, alt), atom(p, "CA", EL_C, alt),
                                 atom(p, "C", EL_C, alt))
@@ -199,8 +202,7 @@ def rows(st):
                     yield [model.name, chain.name, str(res.seqid.num),
                            res.seqid.icode.strip() or "-", alt or "-", res.name,
                            parent_code(res.name), fmt(phi), fmt(psi), fmt(omega),
-                           "1" if pre_pro else "0", "1" if first else "0"]
-                    first = False
+                           "1" if pre_pro else "0", "1" if alt in ("", "A") else "0"]
 
 
 def main():

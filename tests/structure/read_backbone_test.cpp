@@ -79,7 +79,7 @@ TEST_P(AgainstGemmi, RowsAndAnglesMatch)
         expect_angle(r.psi, angle(f[8]), "psi", r);
         expect_angle(r.omega, angle(f[9]), "omega", r);
         EXPECT_EQ(r.before_proline, f[10] == "1");
-        EXPECT_EQ(r.first_conformer, f[11] == "1");
+        EXPECT_EQ(r.counted_conformer, f[11] == "1");
     }
     EXPECT_EQ(i, file.rows.size()) << "rows beyond the reference";
 }
@@ -99,7 +99,7 @@ bool same_row(const BackboneRow& a, const BackboneRow& b)
 {
     return a.model == b.model && a.chain == b.chain && a.seqnum == b.seqnum && a.icode == b.icode &&
            a.altloc == b.altloc && a.resname == b.resname && a.code == b.code &&
-           a.before_proline == b.before_proline && a.first_conformer == b.first_conformer &&
+           a.before_proline == b.before_proline && a.counted_conformer == b.counted_conformer &&
            a.phi == b.phi && a.psi == b.psi && a.omega == b.omega;
 }
 
@@ -191,7 +191,7 @@ TEST(Selection, RangesWithInsertionCodes)
         const BackboneFile f = read_backbone(data + "structures/1orc.pdb", sel);
         std::string got;
         for (const BackboneRow& r : f.rows) {
-            if (!r.first_conformer) continue;
+            if (!r.counted_conformer) continue;
             if (!got.empty()) got += ' ';
             got += std::to_string(r.seqnum);
             if (r.icode != ' ') got += r.icode;

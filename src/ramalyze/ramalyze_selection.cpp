@@ -1,0 +1,298 @@
+#include "ramalyze/ramalyze_selection.hpp"
+
+#include <gemmi/model.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <compare>
+#include <set>
+#include <string_view>
+
+#include "structure/backbone_walk.hpp"
+#include "structure/structure_file.hpp"
+#include "validation/evaluated_residue.hpp"
+
+namespace phipsi {
+
+namespace {
+
+// Its atom selection ("name ca or name c or ...") ignores letter case; the
+// main-chain atoms are then matched exactly.
+bool is_looked_at(const std::string& atom_name)
+{
+    static constexpr std::array<std::string_view, 6> names{"N", "CA", "C", "O", "CB", "H"};
+    return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
+        return std::equal(name.begin(), name.end(), atom_name.begin(), atom_name.end(),
+                          [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+    });
+}
+
+// One atom phenix looks at, with the residue it came from: alternate residue
+// names at one position (microheterogeneity) are separate gemmi residues.
+struct SelectedAtom {
+    const gemmi::Residue* residue;
+    const gemmi::Atom* atom;
+};
+
+// The atoms looked at of one position (number and insertion code).
+struct ResidueSite {
+    const gemmi::Residue* first;
+    std::vector<SelectedAtom> atoms;
+};
+
+// A residue as one conformer sees it: the atoms without an altloc and those
+// of the conformer's.
+struct ConformerResidue {
+    const ResidueSite* site = nullptr;
+    const std::string* resname = nullptr;
+    const gemmi::Atom* n = nullptr;
+    const gemmi::Atom* ca = nullptr;
+    const gemmi::Atom* c = nullptr;
+    bool in_conformer = false;    // has an atom of the conformer's altloc
+    bool c_in_conformer = false;  // has a C atom of it
+    bool n_in_conformer = false;  // has an N atom of it
+};
+
+std::vector<ResidueSite> sites_of(const gemmi::Chain& chain)
+{
+    std::vector<ResidueSite> sites;
+    for (const Position& position : positions(chain)) {
+        ResidueSite site{&position.front(), {}};
+        for (const gemmi::Residue& residue : position)
+            for (const gemmi::Atom& atom : residue.atoms)
+                if (is_looked_at(atom.name)) site.atoms.push_back({&residue, &atom});
+        if (!site.atoms.empty()) sites.push_back(std::move(site));
+    }
+    return sites;
+}
+
+// The altlocs of a chain in order of first appearance; one blank conformer
+// when it has none.
+std::vector<char> conformers_of(const std::vector<ResidueSite>& sites)
+{
+    std::vector<char> altlocs;
+    for (const ResidueSite& p : sites)
+        for (const SelectedAtom& a : p.atoms)
+            if (a.atom->altloc != '\0' &&
+                std::find(altlocs.begin(), altlocs.end(), a.atom->altloc) == altlocs.end())
+                altlocs.push_back(a.atom->altloc);
+    if (altlocs.empty()) altlocs.push_back('\0');
+    return altlocs;
+}
+
+std::optional<ConformerResidue> in_conformer(const ResidueSite& p, char altloc)
+{
+    ConformerResidue r;
+    r.site = &p;
+    const std::string* blank_name = nullptr;
+    // Shared atoms first: a name is looked up in them before the conformer's.
+    for (const bool shared : {true, false}) {
+        for (const SelectedAtom& a : p.atoms) {
+            const char own = a.atom->altloc;
+            if (shared ? own != '\0' : (own == '\0' || own != altloc)) continue;
+            if (shared && !blank_name) blank_name = &a.residue->name;
+            const std::string& name = a.atom->name;
+            if (!shared) {
+                r.in_conformer = true;
+                r.c_in_conformer = r.c_in_conformer || name == "C";
+                r.n_in_conformer = r.n_in_conformer || name == "N";
+                if (!r.resname) r.resname = &a.residue->name;
+            }
+            if (name == "N" && !r.n) r.n = a.atom;
+            if (name == "CA" && !r.ca) r.ca = a.atom;
+            if (name == "C" && !r.c) r.c = a.atom;
+        }
+    }
+    if (!r.resname) r.resname = blank_name;
+    if (!r.resname) return std::nullopt;  // the position has no atom in this conformer
+    return r;
+}
+
+std::string right_aligned(std::string text, std::size_t width)
+{
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Hybrid-36, as a PDB file writes numbers beyond 9999 in four columns.
+std::string hybrid36(int value)
+{
+    static constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    int rest = value - 10000 + 10 * 36 * 36 * 36;
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i, rest /= 36)
+        text[static_cast<std::size_t>(i)] = digits[static_cast<std::size_t>(rest % 36)];
+    return text;
+}
+
+std::string resseq_text(int number, bool pdb)
+{
+    if (pdb && number > 9999 && number < 10000 + 26 * 36 * 36 * 36) return hybrid36(number);
+    return right_aligned(std::to_string(number), 4);
+}
+
+// A model as phenix names it: the MODEL record's number, four wide, for PDB
+// files that have MODEL records; for mmCIF the model number when there are
+// several models; nothing otherwise.
+struct ModelId {
+    int number = 1;
+    std::string id;
+    // Phenix reads a residue's altloc from a fixed column of its atom labels,
+    // which is a column of the model label when there is one: the tens digit
+    // of the model number, or blank below 10. That character replaces every
+    // real altloc.
+    std::optional<char> altloc_column;
+};
+
+ModelId model_id(const gemmi::Structure& st, const gemmi::Model& model, int number, bool pdb_model_records)
+{
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    ModelId m;
+    m.number = number;
+    if (pdb ? pdb_model_records : st.models.size() > 1) {
+        m.id = pdb ? right_aligned(model.name, 4) : model.name;
+        m.altloc_column = right_aligned(model.name, 4)[2];
+    }
+    return m;
+}
+
+// Phenix keys a residue by its model ID, chain ID, number and insertion code
+// (as text run together; kept apart here).
+struct ResidueKey {
+    std::string model;
+    std::string chain;
+    std::string resseq;
+    char icode;
+    auto operator<=>(const ResidueKey&) const = default;
+};
+
+class Walker {
+public:
+    Walker(RamalyzeSelection& out, bool pdb, const Selection& wanted) : out_(out), pdb_(pdb), wanted_(wanted)
+    {
+    }
+
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index)
+    {
+        model_index_ = model_index;
+        chain_index_ = chain_index;
+        const std::vector<ResidueSite> sites = sites_of(chain);
+        for (const char altloc : conformers_of(sites)) {
+            std::vector<ConformerResidue> window;
+            for (const ResidueSite& p : sites) {
+                std::optional<ConformerResidue> r = in_conformer(p, altloc);
+                if (!r || !is_standard_amino_acid(*r->resname)) continue;
+                window.push_back(*r);
+                if (window.size() > 3) window.erase(window.begin());
+                while (window.size() >= 2 && !all_linked(window)) window.erase(window.begin());
+                if (window.size() == 3) centre(model, chain.name, altloc, window);
+            }
+        }
+    }
+
+private:
+    static bool all_linked(const std::vector<ConformerResidue>& w)
+    {
+        for (std::size_t i = 1; i < w.size(); ++i)
+            if (!phenix_peptide_link(w[i - 1].c, w[i].n)) return false;
+        return true;
+    }
+
+    void centre(const ModelId& model, const std::string& chain, char altloc,
+                const std::vector<ConformerResidue>& w)
+    {
+        const ConformerResidue& before = w[0];
+        const ConformerResidue& self = w[1];
+        const ConformerResidue& after = w[2];
+        if (!self.n || !self.ca || !self.c || !after.n || !after.ca || !after.c) return;
+        const std::optional<double> phi = dihedral(before.c, self.n, self.ca, self.c);
+        const std::optional<double> psi = dihedral(self.n, self.ca, self.c, after.n);
+        if (!phi || !psi) return;
+
+        BackboneRow row;
+        row.resname = *self.resname;
+        row.before_proline = *after.resname == "PRO";
+        // The omega that decides cis-Pro needs N, CA and C of the residue before.
+        if (before.n) row.omega = dihedral(before.ca, before.c, self.n, self.ca);
+        row.phi = phi;
+        row.psi = psi;
+
+        char label = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
+        if (model.altloc_column) label = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
+        const gemmi::Residue& residue = *self.site->first;
+        if (!wanted_.wants_residue(residue.seqid.num.value, residue.seqid.icode)) return;
+        RamalyzeResidue result;
+        result.model = model.number;
+        result.model_id = model.id;
+        result.chain = chain;
+        result.number = residue.seqid.num.value;
+        result.resseq = resseq_text(residue.seqid.num.value, pdb_);
+        result.icode = residue.seqid.icode;
+        result.altloc = label;
+        result.resname = *self.resname;
+        result.phi = *phi;
+        result.psi = *psi;
+        result.validation = *validate_rama(row, TablePrecision::SixDigits);
+        result.model_index = model_index_;
+        result.chain_index = chain_index_;
+        result.number = residue.seqid.num.value;
+        result.walk_order = walked_++;
+
+        ResidueKey key{model.id, chain, result.resseq, result.icode};
+        if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key).second) {
+            result.counted = true;
+            ++out_.total;
+            switch (result.validation.evaluation) {
+            case Evaluation::Favored: ++out_.favored; break;
+            case Evaluation::Allowed: ++out_.allowed; break;
+            case Evaluation::Outlier: ++out_.outliers; break;
+            }
+        }
+        if (result.altloc != '\0' || !listed_.contains(key)) {
+            listed_.insert(std::move(key));
+            out_.residues.push_back(std::move(result));
+        }
+    }
+
+    RamalyzeSelection& out_;
+    bool pdb_;
+    const Selection& wanted_;
+    std::set<ResidueKey> counted_;
+    std::set<ResidueKey> listed_;
+    std::size_t model_index_ = 0;
+    std::size_t chain_index_ = 0;
+    std::size_t walked_ = 0;
+};
+
+}  // namespace
+
+RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
+                                     const Selection& wanted)
+{
+    RamalyzeSelection out;
+    Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
+    const bool model_records = pdb_model_records.value_or(structure.models.size() > 1);
+    walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {
+        walker.chain(model_id(structure, model, number, model_records), chain,
+                     static_cast<std::size_t>(&model - structure.models.data()),
+                     static_cast<std::size_t>(&chain - model.chains.data()));
+    });
+    // Phenix sorts model IDs as text (1, 10, 11, 2, ...).
+    std::stable_sort(out.residues.begin(), out.residues.end(),
+                     [](const RamalyzeResidue& a, const RamalyzeResidue& b) {
+                         return std::tie(a.model_id, a.chain, a.number, a.icode, a.altloc) <
+                                std::tie(b.model_id, b.chain, b.number, b.icode, b.altloc);
+                     });
+    return out;
+}
+
+RamalyzeSelection ramalyze_file(const std::string& path, const Selection& wanted)
+{
+    PdbFacts facts;
+    const gemmi::Structure st = read_structure_file(path, &facts, ReadAs::phenix);
+    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
+    return ramalyze_selection(st, pdb ? std::optional<bool>(facts.model_records) : std::nullopt, wanted);
+}
+
+}  // namespace phipsi
