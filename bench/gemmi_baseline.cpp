@@ -40,9 +40,8 @@ void angles(std::FILE* out, const char* path, const gemmi::Structure& st)
                 std::array<double, 2> phipsi = gemmi::calculate_phi_psi(prev, res, next);
                 double omega = prev ? gemmi::calculate_omega(*prev, res) : NAN;
                 char altloc = res.atoms.empty() ? '\0' : res.atoms.front().altloc;
-                std::fprintf(out, "%s\t%s\t%s\t%d\t%c\t%c\t%s", path, model.name.c_str(),
-                             chain.name.c_str(), *res.seqid.num,
-                             res.seqid.icode == ' ' ? '.' : res.seqid.icode,
+                std::fprintf(out, "%s\t%s\t%s\t%d\t%c\t%c\t%s", path, model.name.c_str(), chain.name.c_str(),
+                             *res.seqid.num, res.seqid.icode == ' ' ? '.' : res.seqid.icode,
                              altloc ? altloc : '.', res.name.c_str());
                 angle(out, phipsi[0]);
                 angle(out, phipsi[1]);

@@ -69,8 +69,8 @@ struct Maker {
     void residue(gemmi::Residue& r, const std::string& letters, bool all_lettered)
     {
         uint8_t present = in.ConsumeIntegral<uint8_t>();
-        if (all_lettered) present |= 7;  // such variants keep a whole backbone
-        if (!(present & 15)) present |= 8;  // a file has no residue without atoms
+        if (all_lettered) present |= 7;                    // such variants keep a whole backbone
+        if (!(present & 15)) present |= 8;                 // a file has no residue without atoms
         if (in.ConsumeIntegralInRange<int>(0, 15) == 0) {  // a chain break
             c = Position(gemmi::Vec3(c) + gemmi::Vec3(in.ConsumeIntegralInRange<int>(-40, 40) * 0.1, 3.0, 0));
         }
@@ -95,7 +95,8 @@ struct Maker {
             }
             for (char l : letters) {
                 double shift = in.ConsumeIntegralInRange<int>(-20, 20) * 0.05;
-                atom(r, atoms[k], el, l, Position(gemmi::Vec3(at[k]) + gemmi::Vec3(shift, -shift, shift * 0.5)));
+                atom(r, atoms[k], el, l,
+                     Position(gemmi::Vec3(at[k]) + gemmi::Vec3(shift, -shift, shift * 0.5)));
             }
         }
     }
@@ -126,8 +127,8 @@ void build(FuzzedDataProvider& in, gemmi::Structure& st)
                            chain.residues.back().get_n() && chain.residues.back().get_ca() &&
                            chain.residues.back().get_c();
             seq += variant ? 0 : step == 0 || step == 3 ? 1 : step;
-            char icode = variant ? chain.residues.back().seqid.icode
-                                 : "   AB"[in.ConsumeIntegralInRange<int>(0, 4)];
+            char icode =
+                variant ? chain.residues.back().seqid.icode : "   AB"[in.ConsumeIntegralInRange<int>(0, 4)];
             gemmi::Residue r;
             r.name = names[in.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
             r.seqid = gemmi::SeqId(seq, icode);
@@ -171,7 +172,7 @@ gemmi::Model conformer(const gemmi::Model& model, char x)
 
 // What a failed check needs for a reader to see why: the model and the rows.
 [[noreturn]] void broken(const char* what, const gemmi::Model& model, const std::vector<BackboneRow>& rows,
-                       std::size_t at)
+                         std::size_t at)
 {
     std::fprintf(stderr, "fuzz_conformers: %s (row %zu)\n", what, at);
     for (const gemmi::Chain& ch : model.chains)
@@ -182,9 +183,10 @@ gemmi::Model conformer(const gemmi::Model& model, char x)
                              a.altloc ? a.altloc : '.', a.element.name(), a.pos.x, a.pos.y, a.pos.z);
     for (const BackboneRow& r : rows) {
         auto angle = [](std::optional<double> v) { return v ? std::to_string(*v) : std::string("-"); };
-        std::fprintf(stderr, "  row %s %d%c %c %s first=%d prePro=%d phi=%s psi=%s omega=%s\n", r.chain.c_str(),
-                     r.seqnum, r.icode, r.altloc ? r.altloc : '.', r.resname.c_str(), r.counted_conformer,
-                     r.before_proline, angle(r.phi).c_str(), angle(r.psi).c_str(), angle(r.omega).c_str());
+        std::fprintf(stderr, "  row %s %d%c %c %s first=%d prePro=%d phi=%s psi=%s omega=%s\n",
+                     r.chain.c_str(), r.seqnum, r.icode, r.altloc ? r.altloc : '.', r.resname.c_str(),
+                     r.counted_conformer, r.before_proline, angle(r.phi).c_str(), angle(r.psi).c_str(),
+                     angle(r.omega).c_str());
     }
     std::abort();
 }
@@ -254,9 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             while (at < rows.size() && !(rows[at].chain == ch.name && rows[at].seqnum == *r.seqid.num &&
                                          rows[at].icode == r.seqid.icode))
                 ++at;
-            if (at == rows.size() || rows[at].altloc != '\0') broken("no row of a plain residue", model, rows, at);
-            if (at + 1 < rows.size() && rows[at + 1].chain == ch.name && rows[at + 1].seqnum == *r.seqid.num &&
-                rows[at + 1].icode == r.seqid.icode)
+            if (at == rows.size() || rows[at].altloc != '\0')
+                broken("no row of a plain residue", model, rows, at);
+            if (at + 1 < rows.size() && rows[at + 1].chain == ch.name &&
+                rows[at + 1].seqnum == *r.seqid.num && rows[at + 1].icode == r.seqid.icode)
                 broken("two rows of a plain residue", model, rows, at);
         }
     return 0;

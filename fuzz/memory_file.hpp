@@ -33,7 +33,8 @@ struct MemoryFile {
     std::string path;
     explicit MemoryFile(std::string_view bytes) : fd(memfd_create("structure", 0))
     {
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
         path = "/proc/self/fd/" + std::to_string(fd);
     }
     ~MemoryFile() { close(fd); }

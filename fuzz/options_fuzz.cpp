@@ -38,11 +38,11 @@ Outcome parse(const std::vector<std::string>& args)
 
 bool same(const Options& a, const Options& b)
 {
-    return a.files == b.files && a.files_from == b.files_from && a.output == b.output && a.format == b.format && a.color == b.color &&
-           a.plot_class == b.plot_class && a.figure_class == b.figure_class &&
-           a.selection.model == b.selection.model && a.selection.chains == b.selection.chains &&
-           a.selection.first == b.selection.first && a.selection.last == b.selection.last && a.jobs == b.jobs &&
-           a.quiet == b.quiet;
+    return a.files == b.files && a.files_from == b.files_from && a.output == b.output &&
+           a.format == b.format && a.color == b.color && a.plot_class == b.plot_class &&
+           a.figure_class == b.figure_class && a.selection.model == b.selection.model &&
+           a.selection.chains == b.selection.chains && a.selection.first == b.selection.first &&
+           a.selection.last == b.selection.last && a.jobs == b.jobs && a.quiet == b.quiet;
 }
 
 }  // namespace
@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::vector<std::string> args{"phipsiplot", ""};
     for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) args.emplace_back();
-        else args.back() += static_cast<char>(data[i]);
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += static_cast<char>(data[i]);
     }
     if (args.size() > 40) return -1;
 
@@ -76,14 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
 
     Outcome b = parse(args);
-    const char* differs = b.parsed.status != p.status                            ? "status"
+    const char* differs = b.parsed.status != p.status                             ? "status"
                           : b.parsed.options.has_value() != p.options.has_value() ? "options or not"
                           : b.out != a.out                                        ? "standard output"
                           : b.err != a.err                                        ? "standard error"
                           : p.options && !same(*p.options, *b.parsed.options)     ? "options"
                                                                                   : nullptr;
     if (differs) {
-        std::fprintf(stderr, "fuzz_options: a second parse differs in its %s\n--- first\n%s%s--- second\n%s%s",
+        std::fprintf(stderr,
+                     "fuzz_options: a second parse differs in its %s\n--- first\n%s%s--- second\n%s%s",
                      differs, a.out.c_str(), a.err.c_str(), b.out.c_str(), b.err.c_str());
         std::abort();
     }

@@ -11,6 +11,7 @@
 // CA out, bit 3 drops the O) and three signed tenths of an angstrom.
 #include "ramaz/ca_secondary_structure.hpp"
 #include "ramaz/rama_z_score.hpp"
+#include "validation/evaluated_residue.hpp"
 #include "validation/peptide_bond.hpp"
 #include "validation/rama_validation.hpp"
 
@@ -28,8 +29,8 @@ namespace {
 
 using namespace phipsi;
 
-const std::array<const char*, 12> names{"GLY", "PRO", "ILE", "VAL", "ALA", "MSE",
-                                        "DPR", "gly", "PRO ", "", "HIE", "CYX"};
+const std::array<const char*, 12> names{"GLY", "PRO", "ILE",  "VAL", "ALA", "MSE",
+                                        "DPR", "gly", "PRO ", "",    "HIE", "CYX"};
 
 // The class by the rules, written out again from their statement.
 RamaClass expected(const BackboneRow& r)
@@ -57,7 +58,9 @@ void check(const BackboneRow& row, TablePrecision precision)
     if (c != expected(row)) std::abort();
 
     auto v = validate_rama(row, precision);
-    bool defined = row.phi && row.psi && std::isfinite(*row.phi) && std::isfinite(*row.psi);
+    // Residues other than the standard ones are not evaluated by default.
+    bool defined = row.phi && row.psi && std::isfinite(*row.phi) && std::isfinite(*row.psi) &&
+                   is_evaluated(row, ModifiedResidues::skip);
     if (v.has_value() != defined) std::abort();
     if (v) {
         if (v->rama_class != c) std::abort();
@@ -75,8 +78,9 @@ void check(const BackboneRow& row, TablePrecision precision)
         double slack = 1e-12 * std::max(1.0, hi);
         if (!(v->value >= lo - slack && v->value <= hi + slack) || v->value < 0) std::abort();
         RamaThresholds t = rama_thresholds(c);
-        Evaluation e = v->value >= t.favored ? Evaluation::Favored
-                       : v->value >= t.allowed ? Evaluation::Allowed : Evaluation::Outlier;
+        Evaluation e = v->value >= t.favored   ? Evaluation::Favored
+                       : v->value >= t.allowed ? Evaluation::Allowed
+                                               : Evaluation::Outlier;
         if (v->evaluation != e) std::abort();
         if (evaluation_name(e).empty() || rama_class_name(c).empty()) std::abort();
         if (rama_class_named(rama_class_name(c)) != c) std::abort();
@@ -103,7 +107,9 @@ void check_finder(const uint8_t* data, std::size_t size)
         const uint8_t flags = data[i];
         if ((flags & 1) && !chains.back().empty()) chains.emplace_back();
         if (flags & 2) ++number;
-        for (int k = 0; k < 3; ++k) at[static_cast<std::size_t>(k)] += static_cast<int8_t>(data[i + 1 + static_cast<std::size_t>(k)]) / 10.0;
+        for (int k = 0; k < 3; ++k)
+            at[static_cast<std::size_t>(k)] +=
+                static_cast<int8_t>(data[i + 1 + static_cast<std::size_t>(k)]) / 10.0;
         CaResidue r;
         r.number = number++;
         if (!(flags & 4)) r.ca = at;
@@ -162,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         *turned.phi += 720.0;
         *turned.psi -= 360.0;
         auto w = validate_rama(turned);
-        if (!v || !w || std::fabs(v->value - w->value) > 1e-9 * std::max(1.0, v->value)) std::abort();
+        if (v.has_value() != w.has_value()) std::abort();
+        if (v && std::fabs(v->value - w->value) > 1e-9 * std::max(1.0, v->value)) std::abort();
     }
     return 0;
 }

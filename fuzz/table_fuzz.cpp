@@ -48,8 +48,11 @@ std::string as_utf8(const std::string& s)
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
         auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                        : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        std::size_t n = b < 0x80                 ? 1
+                        : b >= 0xC2 && b <= 0xDF ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
         bool ok = n > 0 && i + n <= s.size();
         uint32_t cp = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
         for (std::size_t k = 1; ok && k < n; ++k) {
@@ -76,8 +79,10 @@ std::vector<std::string> split(const std::string& s, char sep)
 {
     std::vector<std::string> out(1);
     for (char c : s)
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     return out;
 }
 
@@ -209,7 +214,8 @@ void check_jsonl(const std::string& out, const std::vector<std::string>& columns
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    const char* fixed[] = {"file", "model", "chain", "resseq", "icode", "altloc", "resname", "phi", "psi", "omega"};
+    const char* fixed[] = {"file",   "model",   "chain", "resseq", "icode",
+                           "altloc", "resname", "phi",   "psi",    "omega"};
     std::vector<std::string> extra(in.ConsumeIntegralInRange<int>(0, 4));
     for (auto& name : extra) name = in.ConsumeRandomLengthString(12);
     std::vector<std::string> columns(std::begin(fixed), std::end(fixed));
@@ -239,10 +245,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         row.phi = angle();
         row.psi = angle();
         row.omega = angle();
-        want[r] = {text(files[r]),      {Want::Number, std::to_string(row.model)},
-                   text(row.chain),     {Want::Number, std::to_string(row.seqnum)},
+        want[r] = {text(files[r]),           {Want::Number, std::to_string(row.model)},
+                   text(row.chain),          {Want::Number, std::to_string(row.seqnum)},
                    text(onechar(row.icode)), text(onechar(row.altloc)),
-                   text(row.resname),   number(row.phi, 3), number(row.psi, 3), number(row.omega, 3)};
+                   text(row.resname),        number(row.phi, 3),
+                   number(row.psi, 3),       number(row.omega, 3)};
         // Fewer cells than extra columns is allowed: the rest are empty.
         int ncells = in.ConsumeIntegralInRange<int>(0, static_cast<int>(extra.size()));
         for (std::size_t i = 0; i < extra.size(); ++i) {

@@ -58,3 +58,26 @@ foreach(piece "R A M A C H A N D R A N" "  180+---" " -180+---" "AA-residues are
     message(FATAL_ERROR "default run: \"${piece}\" missing from ${name}.DHPL.txt:\n${report}")
   endif()
 endforeach()
+
+# The Python package, when the build made it (PYTHON is the interpreter,
+# PYDIR its folder under the prefix): imported from the prefix alone, it
+# reads the sample.
+if(PYTHON)
+  set(package ${PREFIX}/${PYDIR}/phipsiplot)
+  file(GLOB core ${package}/_core*.so)
+  if(NOT core OR NOT EXISTS ${package}/__init__.py OR NOT EXISTS ${package}/__init__.pyi)
+    message(FATAL_ERROR "Python package not installed in ${package}\n${out}")
+  endif()
+  set(preload "")
+  if(PYTHON_PRELOAD)
+    set(preload "LD_PRELOAD=${PYTHON_PRELOAD}" ASAN_OPTIONS=detect_leaks=0)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PREFIX}/${PYDIR} PYTHONDONTWRITEBYTECODE=1 ${preload}
+                          ${PYTHON} -c
+                          "import sys, phipsiplot; assert phipsiplot.__file__.startswith(sys.argv[2]); print(len(phipsiplot.read(sys.argv[1])))"
+                          ${SAMPLE} ${PREFIX}
+    WORKING_DIRECTORY ${work} RESULT_VARIABLE status OUTPUT_VARIABLE rows ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT rows GREATER 0)
+    message(FATAL_ERROR "the installed Python package does not read ${SAMPLE}:\n${rows}${err}")
+  endif()
+endif()

@@ -67,3 +67,12 @@ while(checks)
     message(FATAL_ERROR "the packaged binary ${exe} lacks ${what}")
   endif()
 endwhile()
+
+# The Python module, when the build made it, is in the package where
+# Debian's Python 3 finds it.
+if(PYDIR)
+  file(GLOB core ${WORK}/root/usr/${PYDIR}/phipsiplot/_core*.so)
+  if(NOT core OR NOT EXISTS ${WORK}/root/usr/${PYDIR}/phipsiplot/__init__.py)
+    message(FATAL_ERROR "the package lacks the Python module in /usr/${PYDIR}/phipsiplot")
+  endif()
+endif()

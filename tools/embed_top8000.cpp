@@ -24,14 +24,16 @@ namespace {
 
 constexpr int bins = 180;
 
-[[noreturn]] void fail(const std::string& where, const std::string& why) {
+[[noreturn]] void fail(const std::string& where, const std::string& why)
+{
     std::cerr << "embed_top8000: " << where << ": " << why << '\n';
     std::exit(1);
 }
 
 // The bin whose centre is `text`, which must be an odd whole number of degrees
 // in [-179, 179].
-int bin_of(const std::string& text, const std::string& where) {
+int bin_of(const std::string& text, const std::string& where)
+{
     char* end = nullptr;
     const double degrees = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || degrees != std::floor(degrees) || degrees < -179 ||
@@ -40,7 +42,8 @@ int bin_of(const std::string& text, const std::string& where) {
     return static_cast<int>((degrees + 179) / 2);
 }
 
-std::vector<double> read_table(const std::string& path) {
+std::vector<double> read_table(const std::string& path)
+{
     std::ifstream in(path);
     if (!in) fail(path, "cannot open");
     std::vector<double> grid(bins * bins, 0.0);
@@ -72,7 +75,8 @@ std::vector<double> read_table(const std::string& path) {
 }
 
 void write_grids(std::ostream& out, const char* name, const std::vector<std::vector<double>>& grids,
-                 const char* format) {
+                 const char* format)
+{
     out << "extern const double " << name << "[" << grids.size() << "][" << bins * bins << "] = {\n";
     char text[40];
     for (const auto& grid : grids) {
@@ -88,7 +92,8 @@ void write_grids(std::ostream& out, const char* name, const std::vector<std::vec
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) fail("usage", "embed_top8000 OUTPUT.cpp TABLE.data...");
     std::vector<std::vector<double>> grids;
     for (int i = 2; i < argc; ++i) grids.push_back(read_table(argv[i]));

@@ -20,6 +20,7 @@
 #include "cli/output_sink.hpp"
 #include "cli/progress.hpp"
 #include "cli/report_run.hpp"
+#include "ensemble/ensemble.hpp"
 #include "formats/color_mode.hpp"
 #include "text/program_line.hpp"
 #include "validation/top8000.hpp"
@@ -88,9 +89,12 @@ int run_files(const Options& o)
         return false;
     };
 
-    if (run.format.table && !o.no_header) {
+    if ((run.format.table || o.format == Format::ensemble) && !o.no_header) {
         std::string header;
-        run.table.header(header);
+        if (o.format == Format::ensemble)
+            write_ensemble_header(header);
+        else
+            run.table.header(header);
         if (!header.empty() && !emit(header)) return status;
     }
 

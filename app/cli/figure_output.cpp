@@ -7,6 +7,7 @@
 #include "cli/atomic_file.hpp"
 #include "figure/rama_figure.hpp"
 #include "figure/svg_figure.hpp"
+#include "render/raster.hpp"
 
 namespace phipsi::cli {
 namespace {
@@ -19,24 +20,85 @@ std::string input_name(const std::string& input)
     return std::filesystem::path(input).filename().string();
 }
 
+// What of the file the figure shows, as the title's second line.
+std::string selection_text(const Selection& s)
+{
+    std::string text = s.model ? "model " + std::to_string(*s.model) : "all models";
+    if (s.chains.empty()) {
+        text += " \u00B7 all chains";
+    } else {
+        text += s.chains.size() == 1 ? " \u00B7 chain " : " \u00B7 chains ";
+        for (std::size_t k = 0; k < s.chains.size(); ++k) text += (k ? "," : "") + s.chains[k];
+    }
+    if (!s.first && !s.last) return text + " \u00B7 all residues";
+    text += " \u00B7 residues ";
+    const auto bound = [](const ResidueBound& b) {
+        std::string t = std::to_string(b.number);
+        if (b.icode != '\0') t += b.icode;
+        return t;
+    };
+    text += s.first ? bound(*s.first) : "start";
+    text += " to ";
+    text += s.last ? bound(*s.last) : "end";
+    return text;
+}
+
 }  // namespace
+
+namespace {
+
+struct Kind {
+    FigureFormat format;
+    const char* extension;
+    std::string Options::*file;
+    std::string Options::*dir;
+};
+constexpr Kind kinds[] = {
+    {FigureFormat::svg, "svg", &Options::svg, &Options::svg_dir},
+    {FigureFormat::png, "png", &Options::png, &Options::png_dir},
+    {FigureFormat::pdf, "pdf", &Options::pdf, &Options::pdf_dir},
+};
+
+}  // namespace
+
+std::vector<FigureFile> figure_files(const Options& o, const std::string& input)
+{
+    std::vector<FigureFile> files;
+    for (const Kind& k : kinds) {
+        const std::string& file = o.*k.file;
+        const std::string& dir = o.*k.dir;
+        const std::string option = std::string("--") + k.extension;
+        if (!file.empty()) files.push_back({k.format, option + " " + file, file});
+        if (dir.empty()) continue;
+        const std::string path =
+            (std::filesystem::path(dir) / (input_name(input) + "." + k.extension)).string();
+        files.push_back({k.format, option + "-dir's figure " + path, path});
+    }
+    return files;
+}
 
 std::string figure_path(const Options& o, const std::string& input)
 {
-    if (!o.svg.empty()) return o.svg;
-    if (o.svg_dir.empty()) return {};
-    return (std::filesystem::path(o.svg_dir) / (input_name(input) + ".svg")).string();
+    const std::vector<FigureFile> files = figure_files(o, input);
+    return files.empty() ? std::string() : files.front().path;
 }
 
 std::string figure_problem(const Options& o)
 {
-    if (o.svg_dir.empty()) return {};
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.svg_dir, ec)) return "--svg-dir " + o.svg_dir + ": not a folder";
-    std::map<std::string, std::string> first;
-    for (const std::string& input : o.files) {
-        const auto [at, fresh] = first.emplace(figure_path(o, input), input);
-        if (!fresh) return "--svg-dir: " + at->second + " and " + input + " would both be drawn in " + at->first;
+    for (const Kind& k : kinds) {
+        const std::string& dir = o.*k.dir;
+        if (dir.empty()) continue;
+        const std::string option = std::string("--") + k.extension + "-dir";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) return option + " " + dir + ": not a folder";
+        std::map<std::string, std::string> first;
+        for (const std::string& input : o.files) {
+            const std::string path =
+                (std::filesystem::path(dir) / (input_name(input) + "." + k.extension)).string();
+            const auto [at, fresh] = first.emplace(path, input);
+            if (!fresh)
+                return option + ": " + at->second + " and " + input + " would both be drawn in " + at->first;
+        }
     }
     return {};
 }
@@ -50,19 +112,39 @@ std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const
 }
 
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z)
+                         const std::optional<PlotRamaZ>& rama_z, bool density)
 {
-    const std::string path = figure_path(o, input);
-    if (path.empty()) return {};
-    std::string title = input == "-" ? "standard input" : input_name(input);
-    if (rama_z) title += "  " + rama_z_summary_line(*rama_z);
-    const std::string svg = figure::render_svg(rama_figure(
-        title, rows, o.figure_class, o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip));
-    // A survey's figures are many small files, and a flush to disk each
-    // would cost more than drawing them: only the one --svg figure is
-    // flushed. Either way a figure appears only whole.
-    if (std::string problem = write_whole_file(path, svg, o.svg_dir.empty()); !problem.empty())
-        return path + ": " + problem;
+    const std::vector<FigureFile> files = figure_files(o, input);
+    if (files.empty()) return {};
+    const std::string title = input == "-" ? "standard input" : input_name(input);
+    const ModifiedResidues modified =
+        o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+    figure::Figure fig = density ? rama_density_figure(title, rows, o.figure_class, modified)
+                                 : rama_figure(title, rows, o.figure_class, modified);
+    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
+    fig.selection = selection_text(o.selection);
+    fig.page = o.page;
+    const std::string svg = figure::render_svg(fig);
+    // PNG and PDF have a size on paper even when the SVG is sized in pixels:
+    // the width its text was sized for.
+    std::string printed = svg;
+    if (fig.page.width_mm <= 0) {
+        fig.page.width_mm = figure::printed_width_mm(fig.page, static_cast<int>(fig.panels.size()));
+        printed = figure::render_svg(fig);
+    }
+    for (const FigureFile& f : files) {
+        render::Rendered made{f.format == FigureFormat::svg ? svg : printed, {}};
+        if (f.format == FigureFormat::png) made = render::svg_to_png(printed, o.dpi);
+        if (f.format == FigureFormat::pdf)
+            made = render::svg_to_pdf(printed, "Ramachandran plot of " + title);
+        if (!made.error.empty()) return f.path + ": " + made.error;
+        // A survey's figures are many small files, and a flush to disk each
+        // would cost more than drawing them: only the named figures are
+        // flushed. Either way a figure appears only whole.
+        const bool named = f.label.find("-dir's") == std::string::npos;
+        if (std::string problem = write_whole_file(f.path, made.bytes, named); !problem.empty())
+            return f.path + ": " + problem;
+    }
     return {};
 }
 

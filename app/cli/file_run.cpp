@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "cli/figure_output.hpp"
 #include "coordinates/read_rows.hpp"
-#include "formats/rama_z_columns.hpp"
-#include "formats/validation_columns.hpp"
+#include "formats/table_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
 #include "structure/structure_file.hpp"
@@ -16,22 +16,11 @@
 
 namespace phipsi::cli {
 
-namespace {
-
-// The validation columns, then Rama-Z's.
-std::vector<std::string> columns()
-{
-    std::vector<std::string> names(validation_column_names.begin(), validation_column_names.end());
-    names.insert(names.end(), rama_z_column_names.begin(), rama_z_column_names.end());
-    return names;
-}
-
-}  // namespace
-
 FileRun file_run(const Options& o, bool color)
 {
     const FormatEntry& format = format_entry(o.format);
-    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), columns()), PlotOptions{}};
+    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
+                PlotOptions{}};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;
@@ -42,20 +31,6 @@ FileRun file_run(const Options& o, bool color)
 namespace {
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
-
-// Every format of rows carries Rama-Z, which is scored on gemmi's whole
-// structure, so that structure is read whatever the reader: by default its
-// rows come from it too, one reading. `--reader fast` takes the rows from the
-// streaming reader instead, so that its rows can be told apart from gemmi's;
-// standard input cannot be read by both.
-BackboneFile rows_by_reader(const FileRun& run, const std::string& path, const gemmi::Structure& structure,
-                            const PdbFacts& facts)
-{
-    const Options& o = run.options;
-    if (o.reader != Reader::fast || run.format.needs != Needs::rows) return backbone_of(structure, o.selection, facts);
-    if (path == "-") return BackboneFile{{}, "the fast reader declines it: standard input cannot be read twice", {}};
-    return read_rows(path, o.selection, Reader::fast);
-}
 
 ItemResult read_and_write(const FileRun& run, std::size_t index)
 {
@@ -71,7 +46,11 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     gemmi::Structure structure;
     gemmi::Structure meant;
     const gemmi::Structure* rows_from = &structure;
-    if (run.format.needs == Needs::structure) {
+    if (std::optional<gemmi::Structure> fast = fast_read(path, o.reader)) {
+        // The fast reader reads mmCIF only, where the readings for rows and
+        // for phenix.ramalyze are one.
+        structure = std::move(*fast);
+    } else if (run.format.needs == Needs::structure) {
         // phenix.ramalyze reads atom names and TER records its own way, the
         // rows as the file's writer meant them: two readings of one text,
         // since standard input cannot be read twice.
@@ -87,7 +66,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     }
     BackboneFile file;
     if (need_rows) {
-        file = rows_by_reader(run, path, *rows_from, rows_facts);
+        file = backbone_of(*rows_from, o.selection, rows_facts);
         out.note = std::move(file.note);
         out.missed = has_selection(o.selection) && file.rows.empty();
         if (!file.error.empty()) {
@@ -100,7 +79,9 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     }
     run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
     if (figure)
-        out.error = write_figure(o, path, file.rows, plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows));
+        out.error = write_figure(o, path, file.rows,
+                                 plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows),
+                                 o.format == Format::ensemble);
     return out;
 }
 

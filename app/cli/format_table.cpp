@@ -8,13 +8,14 @@
 
 #include "cli/figure_output.hpp"
 #include "cli/file_run.hpp"
+#include "ensemble/ensemble.hpp"
 #include "formats/rama_z_columns.hpp"
 #include "formats/rama_z_text.hpp"
 #include "formats/ramalyze_text.hpp"
+#include "formats/table_columns.hpp"
 #include "formats/terminal_plot.hpp"
-#include "formats/validation_columns.hpp"
-#include "structure/structure_file.hpp"
 #include "ramalyze/ramalyze_selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace phipsi::cli {
 
@@ -31,17 +32,18 @@ void write_plot(const FileRun& run, const FileContents& file, std::string& out)
 
 void write_table(const FileRun& run, const FileContents& file, std::string& out)
 {
-    // Rama-Z is scored on the structure as phenix.rama_z reads it, every
-    // model on its own; its residues are not the rows'.
+    // Rama-Z is scored on the structure as the format read it, every model
+    // on its own; its residues are not the rows'.
     const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(file.structure, file.facts.model_records);
-    for (const BackboneRow& row : file.rows) {
-        const auto validation = validation_cells(row, run.plot.modified);
-        const auto scores = rama_z_cells(rama_z->of(row));
-        std::array<Cell, validation.size() + scores.size()> cells;
-        std::copy(validation.begin(), validation.end(), cells.begin());
-        std::copy(scores.begin(), scores.end(), cells.begin() + validation.size());
-        run.table.row(out, file.path, row, cells);
-    }
+    const std::vector<Cell> cells = extra_table_cells(file.rows, run.plot.modified, rama_z.get());
+    const std::size_t width = extra_table_columns().size();
+    for (std::size_t i = 0; i < file.rows.size(); ++i)
+        run.table.row(out, file.path, file.rows[i], std::span<const Cell>(cells).subspan(i * width, width));
+}
+
+void write_ensemble(const FileRun&, const FileContents& file, std::string& out)
+{
+    write_ensemble_rows(out, file.path, ensemble_residues(file.rows));
 }
 
 // phenix.ramalyze's choice of residues is made from the structure itself,
@@ -71,7 +73,7 @@ void write_rama_z_text(const FileRun& run, const FileContents& file, std::string
                  out);
 }
 
-constexpr std::array<FormatEntry, 7> formats = {{
+constexpr std::array<FormatEntry, 8> formats = {{
     // format, name, what it needs, writer, table, takes a figure
     {Format::plot, "plot", Needs::rows, write_plot, std::nullopt, true},
     {Format::ramalyze, "ramalyze", Needs::structure, write_ramalyze_text, std::nullopt, true},
@@ -80,6 +82,7 @@ constexpr std::array<FormatEntry, 7> formats = {{
     {Format::csv, "csv", Needs::rows, write_table, TableFormat::csv, true},
     {Format::jsonl, "jsonl", Needs::rows, write_table, TableFormat::jsonl, true},
     {Format::report, "report", Needs::pdb_text, nullptr, std::nullopt, true},
+    {Format::ensemble, "ensemble", Needs::rows, write_ensemble, std::nullopt, true},
 }};
 
 }  // namespace

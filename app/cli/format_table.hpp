@@ -11,7 +11,7 @@
 
 namespace phipsi::cli {
 
-enum class Format { plot, ramalyze, rama_z, tsv, csv, jsonl, report };
+enum class Format { plot, ramalyze, rama_z, tsv, csv, jsonl, report, ensemble };
 
 // What a format takes from each file. Every file is read once; what the
 // figure needs (the rows) comes from the same reading.

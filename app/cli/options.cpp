@@ -2,12 +2,13 @@
 
 #include <charconv>
 #include <map>
+#include <ostream>
 #include <utility>
 #include <vector>
-#include <ostream>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/figure_output.hpp"
 #include "cli/version.hpp"
 #include "formats/terminal_plot.hpp"
 #include "ramaz/rama_z_tables.hpp"
@@ -127,20 +128,39 @@ CLI::Validator named(std::vector<std::pair<std::string, Value>> names, std::stri
         "");
 }
 
+// 180mm, 7in, 7.5in: the printed width, in millimetres.
+std::string parse_figure_size(const std::string& text, double& mm)
+{
+    const std::size_t unit = text.find_first_not_of("0123456789.");
+    const std::string_view number = std::string_view(text).substr(0, unit);
+    const std::string_view suffix = unit == std::string::npos ? "" : std::string_view(text).substr(unit);
+    double value = 0;
+    auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || ec != std::errc() || p != number.data() + number.size() ||
+        (suffix != "mm" && suffix != "in"))
+        return "expected a width such as 180mm or 7in, got " + text;
+    mm = suffix == "in" ? value * 25.4 : value;
+    if (mm < 40 || mm > 1000) return "the figure must be 40mm to 1000mm wide, got " + text;
+    return {};
+}
+
 // A one-character option value.
 CLI::Validator one_character()
 {
     return CLI::Validator(
-        [](const std::string& v) { return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'"; },
+        [](const std::string& v) {
+            return v.size() == 1 ? std::string() : "expected one character, got '" + v + "'";
+        },
         "");
 }
 
 // The options of --format report become the answers the dialogue would have
 // been given, through the dialogue's own rules.
-std::string report_choices(const CLI::App& app, const Options& o, const std::string& title, const std::string& symbol,
-                           const std::string& glycine_symbol, long long columns, long long rows, ReportChoices& c)
+std::string report_choices(const CLI::App& app, const Options& o, const std::string& title,
+                           const std::string& symbol, const std::string& glycine_symbol, long long columns,
+                           long long rows, ReportChoices& c)
 {
-    const char* report_only[] = {"--chain-number", "--title",   "--table",   "--symbol",
+    const char* report_only[] = {"--chain-number", "--title",          "--table",   "--symbol",
                                  "--keep-glycine", "--glycine-symbol", "--columns", "--rows"};
     if (o.format != Format::report) {
         for (const char* name : report_only) {
@@ -169,7 +189,8 @@ std::string report_choices(const CLI::App& app, const Options& o, const std::str
         c.plot.mode = SymbolMode::single_symbol;
         c.plot.symbol = symbol_answer(symbol[0], c.plot.symbol);
     }
-    if (!glycine_symbol.empty()) c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
+    if (!glycine_symbol.empty())
+        c.plot.glycine_symbol = symbol_answer(glycine_symbol[0], c.plot.glycine_symbol);
     c.plot.columns = plot_columns(columns);
     c.plot.rows = plot_rows(rows, c.plot.columns);
     return {};
@@ -187,17 +208,21 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     std::string title, symbol, glycine_symbol;
     long long columns = 0, rows = 0;
 
-    CLI::App app{"Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
-                 "reference distributions (Favored, Allowed, OUTLIER).",
-                 "phipsiplot"};
+    CLI::App app{
+        "Backbone dihedral angles (phi, psi, omega) of protein structures, judged against the Top8000\n"
+        "reference distributions (Favored, Allowed, OUTLIER).",
+        "phipsiplot"};
     app.footer(examples);
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.set_version_flag("--version", std::string(version_text));
-    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")->type_name("");
+    app.add_option("FILE", o.files, "Structure files, read in this order (- is standard input)")
+        ->type_name("");
     app.add_option("--files-from", o.files_from, "Also read the files named in LIST, one path a line")
         ->type_name("LIST");
     app.add_option("-o,--output", o.output, "Write to FILE instead of standard output")->type_name("FILE");
-    app.add_option("--format", o.format, "Output format: plot, ramalyze, tsv, csv, jsonl or report (default plot)")
+    app.add_option("--format", o.format,
+                   "Output format: plot, ramalyze, tsv, csv, jsonl, report or ensemble (one row per "
+                   "residue over all models) (default plot)")
         ->type_name("FORMAT")
         ->transform(named(std::move(format_names), "a format"));
     app.add_option_function<std::string>(
@@ -212,21 +237,24 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->type_name("NAME")
         ->check([](const std::string& name) {
             return name == "all" || rama_class_named(name) ? std::string()
-                                                           : "not a class: " + name + " (General, Glycine, trans-Pro, "
-                                                                                      "cis-Pro, pre-Pro, Ile/Val, all)";
+                                                           : "not a class: " + name +
+                                                                 " (General, Glycine, trans-Pro, "
+                                                                 "cis-Pro, pre-Pro, Ile/Val, all)";
         });
     app.add_option("--color", o.color, "Colour the plot: auto, always or never (default auto)")
         ->type_name("WHEN")
-        ->transform(named<ColorMode>({{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
-                                     "a colour mode"));
+        ->transform(named<ColorMode>(
+            {{"auto", ColorMode::Auto}, {"always", ColorMode::Always}, {"never", ColorMode::Never}},
+            "a colour mode"));
     // Models are numbered from 1 in both file formats.
     auto* model_opt = app.add_option("--model", model, "Only model N (its number in the file)")
                           ->type_name("N")
                           ->check(CLI::Validator(
                               [](const std::string& v) {
                                   int n = 0;
-                                  return !parse_int(v, n) || n >= 1 ? std::string()
-                                                                    : "model numbers start at 1, got " + v;
+                                  // An empty value would read as 0.
+                                  if (!parse_int(v, n)) return "not a model number: '" + v + "'";
+                                  return n >= 1 ? std::string() : "model numbers start at 1, got " + v;
                               },
                               ""));
     app.add_option("--chain", o.selection.chains, "Only these chains, by ID (A,B or --chain A --chain B)")
@@ -238,20 +266,23 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u).description(""));
-    app.add_option("--reader", o.reader,
-                   "Reader of the rows: auto or gemmi (gemmi's reading, which Rama-Z needs anyway) or fast (the "
-                   "streaming reader; a file it declines is an error) (default auto)")
+    app.add_option(
+           "--reader", o.reader,
+           "Reader of the files: auto (the streaming reader, gemmi for what it declines), gemmi, or fast "
+           "(the streaming reader alone; a file it declines is an error) (default auto)")
         ->type_name("NAME")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, Reader>{{"auto", Reader::automatic}, {"fast", Reader::fast}, {"gemmi", Reader::gemmi}}));
+        ->transform(CLI::CheckedTransformer(std::map<std::string, Reader>{
+            {"auto", Reader::automatic}, {"fast", Reader::fast}, {"gemmi", Reader::gemmi}}));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
-    app.add_flag("--evaluate-modified", o.evaluate_modified,
-                 "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
-                 "the 20 standard amino acids and MSE are, as MolProbity counts");
+    app.add_flag(
+        "--evaluate-modified", o.evaluate_modified,
+        "Evaluate and count modified amino acids (HYP, SEP, ...) by their parent's class; by default only "
+        "the 20 standard amino acids and MSE are, as MolProbity counts");
 
     const std::string report = "Report (--format report)";
-    app.add_option("--chain-number", o.report.chain, "Chain number named in the report's summary (default 0: all)")
+    app.add_option("--chain-number", o.report.chain,
+                   "Chain number named in the report's summary (default 0: all)")
         ->type_name("N")
         ->group(report);
     app.add_option("--title", title, "Title line of the plot (80 characters at most are kept)")
@@ -265,7 +296,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_flag("--keep-glycine", o.report.plot.keep_glycine, "Draw and judge glycines too")->group(report);
     // What it needs is checked after parsing: CLI11 lists the needed options
     // in the help in the order of their addresses, which changes from run to run.
-    app.add_option("--glycine-symbol", glycine_symbol, "Draw glycines as C (with --symbol and --keep-glycine)")
+    app.add_option("--glycine-symbol", glycine_symbol,
+                   "Draw glycines as C (with --symbol and --keep-glycine)")
         ->type_name("C")
         ->check(one_character())
         ->group(report);
@@ -278,13 +310,48 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         ->group(report);
 
     const std::string figures = "Figures";
-    auto* svg = app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+    auto* svg =
+        app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+            ->type_name("FILE")
+            ->group(figures);
+    // Checked after parsing: CLI11 would name the other option in the help.
+    auto* svg_dir =
+        app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+            ->type_name("DIR")
+            ->group(figures);
+    auto* png = app.add_option("--png", o.png, "Also draw it as a PNG FILE (at --dpi)")
                     ->type_name("FILE")
                     ->group(figures);
-    // Checked after parsing: CLI11 would name the other option in the help.
-    auto* svg_dir = app.add_option("--svg-dir", o.svg_dir, "Also draw the plot of each input as DIR/<its file name>.svg")
+    auto* png_dir = app.add_option("--png-dir", o.png_dir, "Also draw each as DIR/<its file name>.png")
                         ->type_name("DIR")
                         ->group(figures);
+    auto* pdf =
+        app.add_option("--pdf", o.pdf, "Also draw it as a PDF FILE")->type_name("FILE")->group(figures);
+    auto* pdf_dir = app.add_option("--pdf-dir", o.pdf_dir, "Also draw each as DIR/<its file name>.pdf")
+                        ->type_name("DIR")
+                        ->group(figures);
+    app.add_option("--dpi", o.dpi, "Pixels an inch of the PNG figures, 30 to 1200 (default 300)")
+        ->type_name("N")
+        ->check(CLI::Range(30.0, 1200.0))
+        ->group(figures);
+    std::string figure_size;
+    app.add_option("--figure-size", figure_size,
+                   "Width the figure is printed at, as 180mm or 7in (default 60mm a "
+                   "column of panels)")
+        ->type_name("WIDTH")
+        ->group(figures);
+    app.add_option("--font-size", o.page.font_pt,
+                   "Size of the figure's text in points at that width, 7 to 24 "
+                   "(default 8)")
+        ->type_name("PT")
+        ->check(CLI::Range(7.0, 24.0))
+        ->group(figures);
+    app.add_option("--labels", o.page.labels,
+                   "Name at most N outliers in each panel, the worst first (default 20; "
+                   "0: none)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100000))
+        ->group(figures);
 
     auto usage_error = [&](const std::string& message) {
         err << program_line(message) << usage_line << "\nTry 'phipsiplot --help' for more information.\n";
@@ -302,7 +369,9 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
         return usage_error(e.what());
     }
     if (*svg && *svg_dir) return usage_error("--svg excludes --svg-dir");
-    if ((*svg || *svg_dir) && !format_entry(o.format).takes_figure)
+    if (*png && *png_dir) return usage_error("--png excludes --png-dir");
+    if (*pdf && *pdf_dir) return usage_error("--pdf excludes --pdf-dir");
+    if ((*svg || *svg_dir || *png || *png_dir || *pdf || *pdf_dir) && !format_entry(o.format).takes_figure)
         return usage_error("--format " + std::string(format_entry(o.format).name) + " draws no figure");
     if (*model_opt) o.selection.model = model;
     if (!range.empty() || app.count("--range") > 0)
@@ -310,16 +379,25 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
             return usage_error("--range: " + problem);
     if (app.count("--glycine-symbol") > 0)
         for (const char* needed : {"--symbol", "--keep-glycine"})
-            if (app.count(needed) == 0) return usage_error(std::string("--glycine-symbol requires ") + needed);
+            if (app.count(needed) == 0)
+                return usage_error(std::string("--glycine-symbol requires ") + needed);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
-    if (!o.svg.empty() && (o.files.size() != 1 || !o.files_from.empty()))
-        return usage_error("--svg draws one input; --svg-dir draws several");
+    for (const auto& [file, name] : {std::pair{&o.svg, "svg"}, {&o.png, "png"}, {&o.pdf, "pdf"}})
+        if (!file->empty() && (o.files.size() != 1 || !o.files_from.empty()))
+            return usage_error(std::string("--") + name + " draws one input; --" + name +
+                               "-dir draws several");
+    if (!figure_size.empty())
+        if (std::string problem = parse_figure_size(figure_size, o.page.width_mm); !problem.empty())
+            return usage_error("--figure-size: " + problem);
+    if (std::string problem = figure::layout_problem(o.page, o.figure_class ? 1 : 6); !problem.empty())
+        return usage_error("--font-size: " + problem);
     if (std::string problem = report_choices(app, o, title, symbol, glycine_symbol, columns, rows, o.report);
         !problem.empty())
         return usage_error(problem);
     if (o.format == Format::plot && app.count("--columns") > 0) {
         if (columns < plot_columns_minimum || columns > 1000)
-            return usage_error("--columns: the plot needs 27 to 1000 columns, got " + std::to_string(columns));
+            return usage_error("--columns: the plot needs 27 to 1000 columns, got " +
+                               std::to_string(columns));
         o.columns = static_cast<int>(columns);
     }
     return {std::move(o), 0};

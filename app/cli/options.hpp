@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "cli/format_table.hpp"
+#include "coordinates/read_rows.hpp"
+#include "figure/svg_figure.hpp"
 #include "formats/color_mode.hpp"
 #include "report/report_choices.hpp"
-#include "coordinates/read_rows.hpp"
 #include "structure/selection.hpp"
 #include "validation/rama_class.hpp"
 
@@ -35,6 +36,9 @@ struct Options {
     ReportChoices report;
     // The Ramachandran figure of one input (svg) or of each (svg_dir); empty: none.
     std::string svg, svg_dir;
+    std::string png, png_dir, pdf, pdf_dir;  // the same drawn as PNG (at dpi) and PDF
+    double dpi = 300;
+    figure::Page page;  // --figure-size, --font-size, --labels
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or

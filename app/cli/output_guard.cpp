@@ -84,12 +84,10 @@ std::vector<Output> outputs_of(const Options& o)
 {
     std::vector<Output> outputs;
     if (!o.output.empty()) outputs.push_back({"-o " + o.output, o.output});
-    if (!o.svg.empty()) outputs.push_back({"--svg " + o.svg, o.svg});
-    if (!o.svg_dir.empty())
-        for (const std::string& input : o.files) {
-            const std::string figure = figure_path(o, input);
-            outputs.push_back({"--svg-dir's figure " + figure, figure});
-        }
+    // The named figures once, those of the folders per input.
+    for (std::size_t k = 0; k < o.files.size(); ++k)
+        for (const FigureFile& f : figure_files(o, o.files[k]))
+            if (k == 0 || f.label.find("-dir's") != std::string::npos) outputs.push_back({f.label, f.path});
     return outputs;
 }
 

@@ -6,8 +6,7 @@
 
 namespace phipsi::cli {
 
-OutputSink::OutputSink(const std::string& path)
-    : name_(path.empty() ? "standard output" : path)
+OutputSink::OutputSink(const std::string& path) : name_(path.empty() ? "standard output" : path)
 {
     if (path.empty()) {
         fd_ = STDOUT_FILENO;

@@ -57,8 +57,9 @@ int draw_figure(const Options& o, const std::string& path, std::string text, std
         PdbFacts facts;
         const gemmi::Structure structure = read_structure_text(std::move(text), path, &facts);
         const BackboneFile file = backbone_of(structure, o.selection, facts);
-        problem = file.error.empty() ? write_figure(o, path, file.rows,
-                                                    plot_rama_z(*rama_z_scores(structure, facts.model_records), file.rows))
+        problem = file.error.empty()
+                      ? write_figure(o, path, file.rows,
+                                     plot_rama_z(*rama_z_scores(structure, facts.model_records), file.rows))
                       : path + ": " + file.error;
     } catch (const ReadError& e) {
         problem = path + ": " + e.what();
@@ -111,8 +112,10 @@ int run_report(const Options& o, std::ostream& err)
         if (r.looks_like_mmcif) {
             diagnostics.flush();
             err << diagnostics_text
-                << program_line(path + ": looks like PDBx/mmCIF, which the report does not read; the plot (phipsiplot " +
-                                path + ") and the tables (phipsiplot --format tsv " + path + ") do");
+                << program_line(
+                       path +
+                       ": looks like PDBx/mmCIF, which the report does not read; the plot (phipsiplot " +
+                       path + ") and the tables (phipsiplot --format tsv " + path + ") do");
             return 2;
         }
         if (r.status == ReportStatus::stopped_before_report) status = 1;

@@ -68,8 +68,9 @@ void dialogue(const DialogueSetup& s, std::unique_ptr<Out>& report)
     source.reset();
     if (reading.end == ReadingEnd::too_many_main_chain_atoms) {
         if (reading.looks_like_mmcif) {
-            s.errors.put(program_line(name + " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " +
-                                      name + "\""));
+            s.errors.put(program_line(
+                name + " looks like PDBx/mmCIF; the dialogue reads PDB format: try \"phipsiplot " + name +
+                "\""));
             s.errors.flush();
         }
         return;
@@ -78,7 +79,8 @@ void dialogue(const DialogueSetup& s, std::unique_ptr<Out>& report)
     // result: the command line reads it.
     if (reading.looks_like_mmcif)
         throw FatalError("looks like PDBx/mmCIF, which the dialogue does not read; the command line does: "
-                         "phipsiplot " + name + " (the plot) or phipsiplot --format tsv " + name,
+                         "phipsiplot " +
+                             name + " (the plot) or phipsiplot --format tsv " + name,
                          name);
     write_read_summary(c.out, reading);
 

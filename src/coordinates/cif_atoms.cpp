@@ -138,7 +138,7 @@ bool unread_table(string_view tag)
 
 class CifStream {
 public:
-    CifStream(ChainAtoms& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
+    CifStream(SlimStructure& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
 
     bool line(string_view s);
     bool finish();
@@ -159,7 +159,7 @@ private:
     bool atom_row();
     bool rest_of_block_readable();
 
-    ChainAtoms& atoms_;
+    SlimStructure& atoms_;
     std::string& declined_;
 
     int block_ = 0;  // data blocks begun; 1 is the one that is read
@@ -476,13 +476,12 @@ bool CifStream::finish()
     if (block_ == 0) return decline("no data block");
     if (block_ == 1 && !rest_of_block_readable()) return false;
     if (!atom_loop_seen_) return decline("no atom table in the first data block");
-    atoms_.finish();
     return true;
 }
 
 }  // namespace
 
-bool read_cif_atoms(LineBlocks& lines, ChainAtoms& atoms, std::string& declined)
+bool read_cif_atoms(LineBlocks& lines, SlimStructure& atoms, std::string& declined)
 {
     CifStream cif(atoms, declined);
     string_view line;

@@ -1,25 +1,34 @@
 #include "coordinates/read_rows.hpp"
 
-#include "coordinates/fast_backbone.hpp"
+#include <exception>
+
+#include "coordinates/fast_structure.hpp"
+#include "structure/read_error.hpp"
 
 namespace phipsi {
 
+std::optional<gemmi::Structure> fast_read(const std::string& path, Reader reader)
+{
+    if (reader == Reader::gemmi) return std::nullopt;
+    if (path == "-") {
+        if (reader == Reader::fast)
+            throw ReadError("the fast reader declines it: standard input cannot be read twice");
+        return std::nullopt;
+    }
+    FastOutcome fast = fast_structure(path);
+    if (!fast.structure && reader == Reader::fast)
+        throw ReadError("the fast reader declines it: " + fast.declined);
+    return std::move(fast.structure);
+}
+
 BackboneFile read_rows(const std::string& path, const Selection& selection, Reader reader)
 {
-    // Standard input cannot be read a second time by gemmi after the fast
-    // reader declined it.
-    if (reader == Reader::fast || (reader == Reader::automatic && path != "-")) {
-        FastOutcome fast = fast_backbone(path, selection);
+    try {
+        if (std::optional<gemmi::Structure> st = fast_read(path, reader)) return backbone_of(*st, selection);
+    } catch (const std::exception& e) {
         BackboneFile out;
-        if (fast.read) {
-            out.rows = std::move(fast.read->rows);
-            note_when_empty(out, fast.read->any_backbone);
-            return out;
-        }
-        if (reader == Reader::fast) {
-            out.error = "the fast reader declines it: " + fast.declined;
-            return out;
-        }
+        out.error = e.what();
+        return out;
     }
     return read_backbone(path, selection);
 }

@@ -72,7 +72,8 @@ std::vector<Ring> trace_contours(const PeriodicGrid& grid, double threshold)
         for (int a = 0; a + 1 < size; ++a) {
             // Corners and edges counter-clockwise from the lower left; edge k
             // runs from corner k to corner k+1.
-            const std::array<bool, 4> high{u.high(a, b), u.high(a + 1, b), u.high(a + 1, b + 1), u.high(a, b + 1)};
+            const std::array<bool, 4> high{u.high(a, b), u.high(a + 1, b), u.high(a + 1, b + 1),
+                                           u.high(a, b + 1)};
             const std::array<int, 4> edge{u.horizontal(a, b), u.vertical(a + 1, b), u.horizontal(a, b + 1),
                                           u.vertical(a, b)};
             std::array<int, 4> cut{};  // indices k of the edges the contour crosses, in order
@@ -101,7 +102,8 @@ std::vector<Ring> trace_contours(const PeriodicGrid& grid, double threshold)
     for (std::size_t start = 0; start < next.size(); ++start) {
         if (next[start] < 0 || done[start]) continue;
         Ring ring;
-        for (int e = static_cast<int>(start); !done[static_cast<std::size_t>(e)]; e = next[static_cast<std::size_t>(e)]) {
+        for (int e = static_cast<int>(start); !done[static_cast<std::size_t>(e)];
+             e = next[static_cast<std::size_t>(e)]) {
             done[static_cast<std::size_t>(e)] = true;
             ring.push_back(u.crossing(e));
         }

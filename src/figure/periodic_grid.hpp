@@ -8,9 +8,9 @@
 namespace phipsi::figure {
 
 struct PeriodicGrid {
-    int n = 0;            // samples per axis
-    double first = 0;     // coordinate of the first sample on both axes
-    double step = 1;      // distance between samples; the period is n * step
+    int n = 0;         // samples per axis
+    double first = 0;  // coordinate of the first sample on both axes
+    double step = 1;   // distance between samples; the period is n * step
     // values[j * n + i] is the sample at x = first + i * step, y = first + j * step.
     std::vector<double> values;
 

@@ -17,7 +17,8 @@ figure::PeriodicGrid periodic(RamaGrid grid)
     figure::PeriodicGrid g{rama_bins, rama_bin_centre(0), 2.0, std::vector<double>(grid.size())};
     for (int i = 0; i < rama_bins; ++i)
         for (int j = 0; j < rama_bins; ++j)
-            g.values[static_cast<std::size_t>(j * rama_bins + i)] = grid[static_cast<std::size_t>(i * rama_bins + j)];
+            g.values[static_cast<std::size_t>(j * rama_bins + i)] =
+                grid[static_cast<std::size_t>(i * rama_bins + j)];
     return g;
 }
 
@@ -40,10 +41,8 @@ std::string residue_id(const BackboneRow& row, bool with_model)
     return id;
 }
 
-}  // namespace
-
-figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
-                           ModifiedResidues modified)
+figure::Figure figure_of(std::string title, std::span<const BackboneRow> rows, std::optional<RamaClass> only,
+                         ModifiedResidues modified, bool density)
 {
     figure::Figure fig;
     fig.title = std::move(title);
@@ -52,10 +51,11 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
     for (RamaClass c : rama_classes) {
         if (only && *only != c) continue;
         const RamaThresholds t = rama_thresholds(c);
-        fig.panels.push_back({std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
+        fig.panels.push_back(
+            {std::string(rama_class_name(c)), periodic(top8000_grid(c)), t.favored, t.allowed, {}});
     }
-    const bool several_models =
-        std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+    const bool several_models = std::any_of(
+        rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
     std::vector<Evaluation> counted;
     for (const BackboneRow& row : rows) {
         if (!row.counted_conformer) continue;
@@ -63,13 +63,33 @@ figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
         if (!v) continue;
         counted.push_back(v->evaluation);
         if (only && *only != v->rama_class) continue;
-        const std::size_t panel = only ? 0 : static_cast<std::size_t>(v->rama_class);
-        fig.panels[panel].markers.push_back({*row.phi, *row.psi, evaluation(v->evaluation),
-                                             v->evaluation == Evaluation::Outlier ? residue_id(row, several_models) : ""});
+        figure::Panel& panel = fig.panels[only ? 0 : static_cast<std::size_t>(v->rama_class)];
+        const figure::Marker marker{*row.phi, *row.psi, evaluation(v->evaluation),
+                                    residue_id(row, several_models), v->value};
+        if (!density)
+            panel.markers.push_back(marker);
+        else {
+            panel.density.add(*row.phi, *row.psi);
+            if (v->evaluation == Evaluation::Outlier) panel.markers.push_back(marker);
+        }
     }
     const Tally t = tally(counted);
     fig.summary = {t.favored, t.allowed, t.outliers};
     return fig;
+}
+
+}  // namespace
+
+figure::Figure rama_figure(std::string title, std::span<const BackboneRow> rows,
+                           std::optional<RamaClass> only, ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, false);
+}
+
+figure::Figure rama_density_figure(std::string title, std::span<const BackboneRow> rows,
+                                   std::optional<RamaClass> only, ModifiedResidues modified)
+{
+    return figure_of(std::move(title), rows, only, modified, true);
 }
 
 }  // namespace phipsi

@@ -14,10 +14,14 @@ std::size_t utf8_length(std::string_view s)
     std::size_t len = 0;
     char32_t cp = 0;
     if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
-    if (lead >= 0xC2 && lead <= 0xDF) len = 2, cp = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) len = 3, cp = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) len = 4, cp = lead & 0x07;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        len = 2, cp = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        len = 3, cp = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        len = 4, cp = lead & 0x07;
+    else
+        return 0;
     if (s.size() < len) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         if ((byte(k) & 0xC0) != 0x80) return 0;

@@ -60,10 +60,14 @@ std::size_t utf8_length(std::string_view text, std::size_t at)
     const std::uint8_t lead = byte(at);
     std::size_t len;
     std::uint32_t min, cp;
-    if (lead >= 0xC2 && lead <= 0xDF) len = 2, min = 0x80, cp = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) len = 3, min = 0x800, cp = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) len = 4, min = 0x10000, cp = lead & 0x07;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        len = 2, min = 0x80, cp = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        len = 3, min = 0x800, cp = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        len = 4, min = 0x10000, cp = lead & 0x07;
+    else
+        return 0;
     if (at + len > text.size()) return 0;
     for (std::size_t i = 1; i < len; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80) return 0;
@@ -109,8 +113,10 @@ void append_json_string(std::string& out, std::string_view text)
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
         default:
-            if (c < 0x20) append_u_escape(out, c);
-            else out += static_cast<char>(c);
+            if (c < 0x20)
+                append_u_escape(out, c);
+            else
+                out += static_cast<char>(c);
         }
         ++i;
     }

@@ -8,35 +8,39 @@ namespace phipsi {
 namespace {
 
 // Phenix names the classes in its own words here.
-std::string_view phenix_type(RamaClass c) {
+std::string_view phenix_type(RamaClass c)
+{
     switch (c) {
-        case RamaClass::General: return "General";
-        case RamaClass::Glycine: return "Glycine";
-        case RamaClass::TransPro: return "Trans-proline";
-        case RamaClass::CisPro: return "Cis-proline";
-        case RamaClass::PrePro: return "Pre-proline";
-        case RamaClass::IleVal: return "Isoleucine or valine";
+    case RamaClass::General: return "General";
+    case RamaClass::Glycine: return "Glycine";
+    case RamaClass::TransPro: return "Trans-proline";
+    case RamaClass::CisPro: return "Cis-proline";
+    case RamaClass::PrePro: return "Pre-proline";
+    case RamaClass::IleVal: return "Isoleucine or valine";
     }
     return "General";
 }
 
 // Right-aligned in `width` columns, never cut, as printf's %Ns does.
-void append_right(std::string& out, std::string_view text, std::size_t width) {
+void append_right(std::string& out, std::string_view text, std::size_t width)
+{
     if (text.size() < width) out.append(width - text.size(), ' ');
     out.append(text);
 }
 
-void append_fixed2(std::string& out, double value) {
+void append_fixed2(std::string& out, double value)
+{
     char text[64];
     const int n = std::snprintf(text, sizeof text, "%.2f", value);
     out.append(text, static_cast<std::size_t>(n));
 }
 
-double percent(int part, int whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole * 100.0; }
+double percent(long part, long whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole * 100.0; }
 
 }  // namespace
 
-void write_ramalyze(const RamalyzeSelection& selection, std::string& out) {
+void write_ramalyze(const RamalyzeSelection& selection, std::string& out)
+{
     out += "residue:score%:phi:psi:evaluation:type\n";
     for (const RamalyzeResidue& r : selection.residues) {
         append_right(out, r.chain, 2);
@@ -56,14 +60,15 @@ void write_ramalyze(const RamalyzeSelection& selection, std::string& out) {
         out += phenix_type(r.validation.rama_class);
         out += '\n';
     }
-    const int total = selection.total;
-    out += "SUMMARY: " + std::to_string(selection.favored) + " Favored, " + std::to_string(selection.allowed) +
-           " Allowed, " + std::to_string(selection.outliers) + " Outlier out of " + std::to_string(total) +
+    const Tally& s = selection.summary;
+    const long total = s.total();
+    out += "SUMMARY: " + std::to_string(s.favored) + " Favored, " + std::to_string(s.allowed) + " Allowed, " +
+           std::to_string(s.outliers) + " Outlier out of " + std::to_string(total) +
            " residues (altloc A where applicable)\n";
     out += "SUMMARY: ";
-    append_fixed2(out, percent(selection.outliers, total));
+    append_fixed2(out, percent(s.outliers, total));
     out += "% outliers (Goal: < 0.2%)\nSUMMARY: ";
-    append_fixed2(out, percent(selection.favored, total));
+    append_fixed2(out, percent(s.favored, total));
     out += "% favored (Goal: > 98%)\n";
 }
 

@@ -3,21 +3,22 @@
 #include <cmath>
 
 #include "formats/field_text.hpp"
+#include "formats/table_columns.hpp"
 
 namespace phipsi {
 
 namespace {
 
-const char* const fixed_columns[] = {"file", "model", "chain", "resseq", "icode",
-                                      "altloc", "resname", "phi", "psi", "omega"};
-
-std::string_view one_char(const char& c) { return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1); }
+std::string_view one_char(const char& c)
+{
+    return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1);
+}
 
 }  // namespace
 
 TableWriter::TableWriter(TableFormat format, std::vector<std::string> extra_columns) : format_(format)
 {
-    columns_.assign(std::begin(fixed_columns), std::end(fixed_columns));
+    for (std::string_view name : fixed_table_columns()) columns_.emplace_back(name);
     columns_.insert(columns_.end(), extra_columns.begin(), extra_columns.end());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         std::string key = i == 0 ? "{" : ",";
@@ -90,10 +91,12 @@ void TableWriter::row(std::string& out, std::string_view file, const BackboneRow
     text(out, row.resname);
     for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega}) {
         open(out, col++);
-        if (*angle) number(out, **angle, 3);
-        else none(out);
+        if (*angle)
+            number(out, **angle, 3);
+        else
+            none(out);
     }
-    for (std::size_t i = 0; i + std::size(fixed_columns) < columns_.size(); ++i) {
+    for (std::size_t i = 0; i + fixed_table_columns().size() < columns_.size(); ++i) {
         open(out, col++);
         const Cell cell = i < extra.size() ? extra[i] : Cell::none();
         switch (cell.kind) {

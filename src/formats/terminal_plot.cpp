@@ -19,24 +19,26 @@ namespace {
 // What a cell shows, in drawing order: a residue hides the region under it.
 enum class Cell { Outside, Allowed, Favored, Residue, Outlier };
 
-char cell_char(Cell c) {
+char cell_char(Cell c)
+{
     switch (c) {
-        case Cell::Outside: return ' ';
-        case Cell::Allowed: return '.';
-        case Cell::Favored: return ':';
-        case Cell::Residue: return 'o';
-        case Cell::Outlier: return 'X';
+    case Cell::Outside: return ' ';
+    case Cell::Allowed: return '.';
+    case Cell::Favored: return ':';
+    case Cell::Residue: return 'o';
+    case Cell::Outlier: return 'X';
     }
     return ' ';
 }
 
-std::string_view cell_colour(Cell c) {
+std::string_view cell_colour(Cell c)
+{
     switch (c) {
-        case Cell::Outside: return "";
-        case Cell::Allowed: return "\x1b[36m";
-        case Cell::Favored: return "\x1b[34m";
-        case Cell::Residue: return "\x1b[1m";
-        case Cell::Outlier: return "\x1b[1;31m";
+    case Cell::Outside: return "";
+    case Cell::Allowed: return "\x1b[36m";
+    case Cell::Favored: return "\x1b[34m";
+    case Cell::Residue: return "\x1b[1m";
+    case Cell::Outlier: return "\x1b[1;31m";
     }
     return "";
 }
@@ -50,18 +52,21 @@ struct Shape {
     int down;
 };
 
-Shape shape_for(int columns) {
+Shape shape_for(int columns)
+{
     int across = std::max(columns, plot_columns_minimum) - 7;
     across -= across % 2;
     return {across, across / 2};
 }
 
-int cell_of(double degrees, double from, int cells) {
+int cell_of(double degrees, double from, int cells)
+{
     const int i = static_cast<int>(std::floor((degrees - from) / 360.0 * cells));
     return std::clamp(i, 0, cells - 1);
 }
 
-std::string fixed2(double value) {
+std::string fixed2(double value)
+{
     char text[64];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
@@ -72,18 +77,23 @@ struct Validated {
     RamaValidation rama;
 };
 
-std::vector<Validated> validate_all(std::span<const BackboneRow> rows, ModifiedResidues modified) {
+std::vector<Validated> validate_all(std::span<const BackboneRow> rows, ModifiedResidues modified)
+{
     std::vector<Validated> out;
     for (const BackboneRow& row : rows)
-        if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) out.push_back({&row, *rama});
+        if (const auto rama = validate_rama(row, TablePrecision::Published, modified))
+            out.push_back({&row, *rama});
     return out;
 }
 
-bool several_models(std::span<const BackboneRow> rows) {
-    return std::any_of(rows.begin(), rows.end(), [&](const BackboneRow& r) { return r.model != rows.front().model; });
+bool several_models(std::span<const BackboneRow> rows)
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const BackboneRow& r) { return r.model != rows.front().model; });
 }
 
-std::string residue_id(const BackboneRow& row, bool with_model) {
+std::string residue_id(const BackboneRow& row, bool with_model)
+{
     std::string id;
     if (with_model) id += "model " + std::to_string(row.model) + ", ";
     id += row.chain + " " + std::to_string(row.seqnum);
@@ -93,7 +103,8 @@ std::string residue_id(const BackboneRow& row, bool with_model) {
     return id;
 }
 
-void append_colour(std::string& out, bool colour, std::string_view code, std::string_view text) {
+void append_colour(std::string& out, bool colour, std::string_view code, std::string_view text)
+{
     if (colour && !code.empty()) {
         out += code;
         out += text;
@@ -104,7 +115,8 @@ void append_colour(std::string& out, bool colour, std::string_view code, std::st
 }
 
 void write_panel(const std::vector<Validated>& validated, RamaClass c, const Shape& s, bool colour,
-                 std::string& out) {
+                 std::string& out)
+{
     std::vector<Cell> cells(static_cast<std::size_t>(s.across * s.down));
     const RamaGrid grid = top8000_grid(c);
     for (int r = 0; r < s.down; ++r)
@@ -112,8 +124,9 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
             const double phi = -180.0 + (i + 0.5) * 360.0 / s.across;
             const double psi = 180.0 - (r + 0.5) * 360.0 / s.down;
             const Evaluation e = evaluate(c, interpolate(grid, phi, psi));
-            cells[static_cast<std::size_t>(r * s.across + i)] =
-                e == Evaluation::Favored ? Cell::Favored : e == Evaluation::Allowed ? Cell::Allowed : Cell::Outside;
+            cells[static_cast<std::size_t>(r * s.across + i)] = e == Evaluation::Favored   ? Cell::Favored
+                                                                : e == Evaluation::Allowed ? Cell::Allowed
+                                                                                           : Cell::Outside;
         }
     int count = 0;
     for (const Validated& v : validated) {
@@ -125,7 +138,8 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
         cell = std::max(cell, v.rama.evaluation == Evaluation::Outlier ? Cell::Outlier : Cell::Residue);
     }
 
-    out += std::string(rama_class_name(c)) + " (" + std::to_string(count) + (count == 1 ? " residue)\n" : " residues)\n");
+    out += std::string(rama_class_name(c)) + " (" + std::to_string(count) +
+           (count == 1 ? " residue)\n" : " residues)\n");
     out += " psi\n";
     std::string border(static_cast<std::size_t>(s.across + 2), '-');
     border.front() = '+';
@@ -154,7 +168,9 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
     // -180 under the left border, 0 over the first cell of phi >= 0, 180
     // ending under the right border.
     std::string axis(static_cast<std::size_t>(s.across + 7), ' ');
-    const auto put = [&axis](std::size_t at, std::string_view label) { std::copy(label.begin(), label.end(), axis.begin() + static_cast<std::ptrdiff_t>(at)); };
+    const auto put = [&axis](std::size_t at, std::string_view label) {
+        std::copy(label.begin(), label.end(), axis.begin() + static_cast<std::ptrdiff_t>(at));
+    };
     put(5, "-180");
     put(static_cast<std::size_t>(6 + s.across / 2), "0");
     put(static_cast<std::size_t>(4 + s.across), "180");
@@ -164,7 +180,8 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
 }
 
 void write_summary(const std::vector<Validated>& validated, std::span<const BackboneRow> rows, bool colour,
-                   const std::optional<PlotRamaZ>& rama_z, std::string& out) {
+                   const std::optional<PlotRamaZ>& rama_z, std::string& out)
+{
     std::vector<Evaluation> counted;
     for (const Validated& v : validated)
         if (v.row->counted_conformer) counted.push_back(v.rama.evaluation);
@@ -172,7 +189,8 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
     const int width = static_cast<int>(std::to_string(t.total()).size());
     const auto line = [&](std::string_view label, long n, std::string_view goal) {
         char text[128];
-        std::snprintf(text, sizeof text, "  %s %*ld  %6.2f%%%s\n", label.data(), width, n, t.percent(n), goal.data());
+        std::snprintf(text, sizeof text, "  %s %*ld  %6.2f%%%s\n", label.data(), width, n, t.percent(n),
+                      goal.data());
         out += text;
     };
     out += "Residues with phi and psi: " + std::to_string(t.total()) + " (altloc A where applicable)\n";
@@ -187,9 +205,10 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
         if (v.rama.evaluation == Evaluation::Outlier) outliers.push_back(&v);
     out += "Outliers: " + (outliers.empty() ? std::string("none") : std::to_string(outliers.size())) + "\n";
     for (const Validated* v : outliers) {
-        std::string text = "  " + residue_id(*v->row, with_model) + "  " + std::string(rama_class_name(v->rama.rama_class)) +
-                           "  score " + fixed2(v->rama.score_percent()) + "%  phi " + fixed2(*v->row->phi) +
-                           "  psi " + fixed2(*v->row->psi);
+        std::string text = "  " + residue_id(*v->row, with_model) + "  " +
+                           std::string(rama_class_name(v->rama.rama_class)) + "  score " +
+                           fixed2(v->rama.score_percent()) + "%  phi " + fixed2(*v->row->phi) + "  psi " +
+                           fixed2(*v->row->psi);
         append_colour(out, colour, cell_colour(Cell::Outlier), text);
         out += '\n';
     }
@@ -204,14 +223,17 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
             }
         out += kind == PeptideBond::Cis ? "Cis peptides: " : "Twisted peptides: ";
         out += std::to_string(before_proline) + " before proline, " +
-               std::to_string(found.size() - static_cast<std::size_t>(before_proline)) + " before other residues\n";
-        for (const BackboneRow* row : found) out += "  " + residue_id(*row, with_model) + "  omega " + fixed2(*row->omega) + "\n";
+               std::to_string(found.size() - static_cast<std::size_t>(before_proline)) +
+               " before other residues\n";
+        for (const BackboneRow* row : found)
+            out += "  " + residue_id(*row, with_model) + "  omega " + fixed2(*row->omega) + "\n";
     }
 }
 
 }  // namespace
 
-void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out) {
+void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out)
+{
     const Shape s = shape_for(options.columns);
     const std::vector<Validated> validated = validate_all(rows, options.modified);
     if (!options.title.empty()) out += options.title + "\n";
@@ -224,9 +246,11 @@ void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& o
     write_summary(validated, rows, options.color, options.rama_z, out);
 }
 
-std::string rama_z_summary_line(const PlotRamaZ& r) {
+std::string rama_z_summary_line(const PlotRamaZ& r)
+{
     std::string line = "Rama-Z";
-    if (r.models > 1) line += " of model " + std::to_string(r.model) + " (of " + std::to_string(r.models) + ")";
+    if (r.models > 1)
+        line += " of model " + std::to_string(r.model) + " (of " + std::to_string(r.models) + ")";
     line += ": " + rama_z_value_text(r.whole);
     if (r.whole.value) line += std::string("  ") + rama_z_verdict(*r.whole.value);
     line += "  (" + std::to_string(r.whole.residues) + " residues; Sobolev et al. 2020)";

@@ -21,11 +21,11 @@ struct PlotRamaZ {
 
 struct PlotOptions {
     std::optional<RamaClass> rama_class = RamaClass::General;  // nothing: all six, one after another
-    int columns = 80;   // the widest line; see plot_columns_minimum
-    bool color = false;  // ANSI colours; the text is the same without them
-    std::string title;  // a first line, e.g. the file name; none when empty
+    int columns = 80;                                          // the widest line; see plot_columns_minimum
+    bool color = false;                                  // ANSI colours; the text is the same without them
+    std::string title;                                   // a first line, e.g. the file name; none when empty
     ModifiedResidues modified = ModifiedResidues::skip;  // which residues are evaluated
-    std::optional<PlotRamaZ> rama_z;  // a line under the counts when given
+    std::optional<PlotRamaZ> rama_z;                     // a line under the counts when given
 };
 
 inline constexpr int plot_columns_minimum = 27;
@@ -36,7 +36,8 @@ inline constexpr int plot_columns_minimum = 27;
 // centre is Favored, '.' where it is Allowed, blank elsewhere; a residue of
 // the class there is 'o', or 'X' when one of them is an outlier. Below: the
 // Favored / Allowed / OUTLIER counts of all classes with the goals, the
-// model's Rama-Z with its verdict, then the outliers, cis and twisted peptides, each with its full residue ID.
+// model's Rama-Z with its verdict, then the outliers, cis and twisted peptides, each with its full residue
+// ID.
 void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out);
 
 // "Rama-Z: -1.37 (0.56)  good  (194 residues; ...)", naming the model when

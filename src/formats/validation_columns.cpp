@@ -5,7 +5,8 @@
 
 namespace phipsi {
 
-std::array<Cell, 4> validation_cells(const BackboneRow& row, ModifiedResidues modified) {
+std::array<Cell, 4> validation_cells(const BackboneRow& row, ModifiedResidues modified)
+{
     std::array<Cell, 4> cells;
     if (const auto rama = validate_rama(row, TablePrecision::Published, modified)) {
         cells[0] = Cell::of(rama_class_name(rama->rama_class));

@@ -19,6 +19,7 @@ inline constexpr std::array<std::string_view, 4> validation_column_names{"class"
 // where it is undefined: the first three when phi or psi is, the peptide
 // when omega is. The texts are constants: the cells outlive any row.
 // `modified`: whether residues other than the standard ones are evaluated.
-std::array<Cell, 4> validation_cells(const BackboneRow& row, ModifiedResidues modified = ModifiedResidues::skip);
+std::array<Cell, 4> validation_cells(const BackboneRow& row,
+                                     ModifiedResidues modified = ModifiedResidues::skip);
 
 }  // namespace phipsi

@@ -173,7 +173,8 @@ public:
     {
     }
 
-    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index)
+    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index,
+               std::size_t chain_index)
     {
         model_index_ = model_index;
         chain_index_ = chain_index;
@@ -242,12 +243,6 @@ private:
         ResidueKey key{model.id, chain, result.resseq, result.icode};
         if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key).second) {
             result.counted = true;
-            ++out_.total;
-            switch (result.validation.evaluation) {
-            case Evaluation::Favored: ++out_.favored; break;
-            case Evaluation::Allowed: ++out_.allowed; break;
-            case Evaluation::Outlier: ++out_.outliers; break;
-            }
         }
         if (result.altloc != '\0' || !listed_.contains(key)) {
             listed_.insert(std::move(key));
@@ -278,6 +273,10 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
                      static_cast<std::size_t>(&model - structure.models.data()),
                      static_cast<std::size_t>(&chain - model.chains.data()));
     });
+    std::vector<Evaluation> counted;
+    for (const RamalyzeResidue& r : out.residues)
+        if (r.counted) counted.push_back(r.validation.evaluation);
+    out.summary = tally(counted);
     // Phenix sorts model IDs as text (1, 10, 11, 2, ...).
     std::stable_sort(out.residues.begin(), out.residues.end(),
                      [](const RamalyzeResidue& a, const RamalyzeResidue& b) {

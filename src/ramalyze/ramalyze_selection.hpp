@@ -37,6 +37,7 @@
 
 #include "structure/selection.hpp"
 #include "validation/rama_validation.hpp"
+#include "validation/tally.hpp"
 
 namespace gemmi {
 struct Structure;
@@ -72,10 +73,7 @@ struct RamalyzeResidue {
 
 struct RamalyzeSelection {
     std::vector<RamalyzeResidue> residues;  // in phenix's printed order
-    int favored = 0;                        // the SUMMARY counts
-    int allowed = 0;
-    int outliers = 0;
-    int total = 0;
+    Tally summary;                          // the SUMMARY counts: the residues marked `counted`
 };
 
 // `pdb_model_records`: whether a PDB file has MODEL records, which gemmi does

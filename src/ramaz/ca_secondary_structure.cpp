@@ -195,23 +195,31 @@ std::vector<int> keys_of(const Pieces& pieces)
     return keys;
 }
 
-void merge(const Kind& kind, Pieces& pieces, const Sites& sites)
+// Changes one pair of neighbouring pieces at a time, as `change` decides,
+// starting over after each change, until no pair changes or as many rounds
+// have passed as there were pieces (the finder's own bound).
+template <class Change>
+void change_neighbours(Pieces& pieces, Change change)
 {
-    const int offset = kind.last_offset();
     bool found = true;
     for (std::size_t cycles = 0; found && cycles <= pieces.size();) {
         found = false;
         ++cycles;
         const std::vector<int> keys = keys_of(pieces);
-        for (std::size_t k = 0; k + 1 < keys.size() && !found; ++k) {
-            const int i1 = keys[k], i2 = keys[k + 1];
-            if (i2 > pieces[i1] + offset + 1) continue;
-            if (!is_ok(kind, slice(sites, i1, pieces[i2] + offset + 1))) continue;
-            found = true;
-            pieces[i1] = pieces[i2];
-            pieces.erase(i2);
-        }
+        for (std::size_t k = 0; k + 1 < keys.size() && !found; ++k) found = change(keys[k], keys[k + 1]);
     }
+}
+
+void merge(const Kind& kind, Pieces& pieces, const Sites& sites)
+{
+    const int offset = kind.last_offset();
+    change_neighbours(pieces, [&](int i1, int i2) {
+        if (i2 > pieces[i1] + offset + 1) return false;
+        if (!is_ok(kind, slice(sites, i1, pieces[i2] + offset + 1))) return false;
+        pieces[i1] = pieces[i2];
+        pieces.erase(i2);
+        return true;
+    });
 }
 
 // Pieces joined by a link shorter than the kind allows and running back the
@@ -219,31 +227,22 @@ void merge(const Kind& kind, Pieces& pieces, const Sites& sites)
 void trim_short_links(const Kind& kind, Pieces& pieces, const Sites& sites)
 {
     const int offset = kind.last_offset();
-    bool found = true;
-    for (std::size_t cycles = 0; found && cycles <= pieces.size();) {
-        found = false;
-        ++cycles;
-        const std::vector<int> keys = keys_of(pieces);
-        for (std::size_t k = 0; k + 1 < keys.size() && !found; ++k) {
-            const int i1 = keys[k], i2 = keys[k + 1];
-            const int delta = i2 - (pieces[i1] + offset);
-            if (delta >= kind.link_minimum) continue;
-            const std::optional<CaVec> a1 =
-                axis_of(shape_of(kind, slice(sites, i1, pieces[i1] + offset + 1)));
-            const std::optional<CaVec> a2 =
-                axis_of(shape_of(kind, slice(sites, i2, pieces[i2] + offset + 1)));
-            if (a1 && a2 && dot(*a1, *a2) > 0) continue;
-            const int cut = static_cast<int>(std::floor((delta + 1) / 2.0));
-            found = true;
-            pieces[i1] -= cut;
-            bool ok = pieces[i1] >= i1 && is_ok(kind, slice(sites, i1, pieces[i1] + offset + 1));
-            if (!ok) pieces.erase(i1);
-            const int new_i2 = i2 + cut;
-            ok = pieces[i2] >= new_i2 && is_ok(kind, slice(sites, new_i2, pieces[i2] + offset + 1));
-            if (ok) pieces[new_i2] = pieces[i2];
-            if (new_i2 != i2) pieces.erase(i2);
-        }
-    }
+    change_neighbours(pieces, [&](int i1, int i2) {
+        const int delta = i2 - (pieces[i1] + offset);
+        if (delta >= kind.link_minimum) return false;
+        const std::optional<CaVec> a1 = axis_of(shape_of(kind, slice(sites, i1, pieces[i1] + offset + 1)));
+        const std::optional<CaVec> a2 = axis_of(shape_of(kind, slice(sites, i2, pieces[i2] + offset + 1)));
+        if (a1 && a2 && dot(*a1, *a2) > 0) return false;
+        const int cut = static_cast<int>(std::floor((delta + 1) / 2.0));
+        pieces[i1] -= cut;
+        bool ok = pieces[i1] >= i1 && is_ok(kind, slice(sites, i1, pieces[i1] + offset + 1));
+        if (!ok) pieces.erase(i1);
+        const int new_i2 = i2 + cut;
+        ok = pieces[i2] >= new_i2 && is_ok(kind, slice(sites, new_i2, pieces[i2] + offset + 1));
+        if (ok) pieces[new_i2] = pieces[i2];
+        if (new_i2 != i2) pieces.erase(i2);
+        return true;
+    });
 }
 
 Pieces find_pieces(const Kind& kind, const Sites& sites)

@@ -8,13 +8,13 @@
 namespace phipsi {
 
 struct BackboneRow {
-    int model = 1;           // model number as the file gives it
-    std::string chain;       // chain ID (auth_asym_id), may be several characters
-    int seqnum = 0;          // residue number (auth_seq_id)
-    char icode = ' ';        // insertion code, ' ' when none
-    char altloc = '\0';      // conformer letter, '\0' when the residue has one conformer
-    std::string resname;     // residue name as in the file (MSE, HIE, ...)
-    char code = 'X';         // one-letter code of the parent amino acid, X when unknown
+    int model = 1;                // model number as the file gives it
+    std::string chain;            // chain ID (auth_asym_id), may be several characters
+    int seqnum = 0;               // residue number (auth_seq_id)
+    char icode = ' ';             // insertion code, ' ' when none
+    char altloc = '\0';           // conformer letter, '\0' when the residue has one conformer
+    std::string resname;          // residue name as in the file (MSE, HIE, ...)
+    char code = 'X';              // one-letter code of the parent amino acid, X when unknown
     bool before_proline = false;  // the next residue across a peptide bond is PRO
     // Names of the residues across the peptide bonds before and after; empty
     // where there is no bond.

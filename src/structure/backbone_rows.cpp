@@ -119,7 +119,8 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
                 if (bonded(c, n_next)) {
                     row.psi = dihedral(n, ca, c, n_next);
                     row.resname_after = variant(*next, altloc).name;
-                    row.after_whole = find(*next, CA, gemmi::El::C, altloc) && find(*next, C, gemmi::El::C, altloc);
+                    row.after_whole =
+                        find(*next, CA, gemmi::El::C, altloc) && find(*next, C, gemmi::El::C, altloc);
                     row.before_proline = row.resname_after == "PRO";
                 }
             }

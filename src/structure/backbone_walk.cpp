@@ -11,11 +11,17 @@ std::optional<double> dihedral(const gemmi::Atom* a, const gemmi::Atom* b, const
                                const gemmi::Atom* d)
 {
     if (!a || !b || !c || !d) return std::nullopt;
-    const gemmi::Vec3 b0 = b->pos - a->pos;
-    const gemmi::Vec3 b1 = c->pos - b->pos;
-    const gemmi::Vec3 b2 = d->pos - c->pos;
+    return dihedral(a->pos, b->pos, c->pos, d->pos);
+}
+
+std::optional<double> dihedral(const gemmi::Position& a, const gemmi::Position& b, const gemmi::Position& c,
+                               const gemmi::Position& d)
+{
+    const gemmi::Vec3 b0 = b - a;
+    const gemmi::Vec3 b1 = c - b;
+    const gemmi::Vec3 b2 = d - c;
     if (b1.cross(b0).length_sq() == 0 || b2.cross(b1).length_sq() == 0) return std::nullopt;
-    const double r = gemmi::calculate_dihedral(a->pos, b->pos, c->pos, d->pos);
+    const double r = gemmi::calculate_dihedral(a, b, c, d);
     if (std::isnan(r)) return std::nullopt;
     const double deg = gemmi::deg(r);
     return deg <= -180.0 ? deg + 360.0 : deg;

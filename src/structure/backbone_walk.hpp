@@ -17,9 +17,13 @@ namespace phipsi {
 // C(i-1)-N(i) shorter than `max_distance` angstroms is a peptide bond.
 struct PeptideLink {
     double max_distance;
+    bool operator()(const gemmi::Position& c, const gemmi::Position& n) const
+    {
+        return c.dist_sq(n) < max_distance * max_distance;
+    }
     bool operator()(const gemmi::Atom* c, const gemmi::Atom* n) const
     {
-        return c && n && c->pos.dist_sq(n->pos) < max_distance * max_distance;
+        return c && n && (*this)(c->pos, n->pos);
     }
 };
 
@@ -32,6 +36,10 @@ inline constexpr PeptideLink phenix_peptide_link{2.0};
 // four are on one line (the angle is undefined there, not zero).
 std::optional<double> dihedral(const gemmi::Atom* a, const gemmi::Atom* b, const gemmi::Atom* c,
                                const gemmi::Atom* d);
+// The same on plain positions, for readers of other sources (a trajectory's
+// frames), so that they get the angles the structure files get.
+std::optional<double> dihedral(const gemmi::Position& a, const gemmi::Position& b, const gemmi::Position& c,
+                               const gemmi::Position& d);
 
 // The model's number as the file gives it; `index` (1-based) when its name
 // is not a number.

@@ -14,8 +14,18 @@ namespace {
 // Protonation and disulfide states named by molecular-dynamics force fields
 // (AMBER, CHARMM); gemmi's table does not know them.
 constexpr std::array<std::pair<std::string_view, char>, 13> force_field_names = {{
-    {"HIE", 'H'}, {"HID", 'H'}, {"HIP", 'H'}, {"HSD", 'H'}, {"HSE", 'H'}, {"HSP", 'H'},
-    {"CYX", 'C'}, {"CYM", 'C'}, {"ASH", 'D'}, {"GLH", 'E'}, {"LYN", 'K'}, {"ARN", 'R'},
+    {"HIE", 'H'},
+    {"HID", 'H'},
+    {"HIP", 'H'},
+    {"HSD", 'H'},
+    {"HSE", 'H'},
+    {"HSP", 'H'},
+    {"CYX", 'C'},
+    {"CYM", 'C'},
+    {"ASH", 'D'},
+    {"GLH", 'E'},
+    {"LYN", 'K'},
+    {"ARN", 'R'},
     {"TYM", 'Y'},
 }};
 

@@ -38,17 +38,20 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 void note_when_empty(BackboneFile& file, bool any_backbone)
 {
     if (file.rows.empty())
-        file.note = any_backbone ? "no residue matches the selection" : "no amino-acid residues (none has N, CA and C)";
+        file.note = any_backbone ? "no residue matches the selection"
+                                 : "no amino-acid residues (none has N, CA and C)";
 }
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {
     gemmi::Structure st;
-    return rows_of([&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
-                   selection);
+    return rows_of(
+        [&](PdbFacts& facts) -> const gemmi::Structure& { return st = read_structure_file(path, &facts); },
+        selection);
 }
 
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& read_facts)
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,
+                         const PdbFacts& read_facts)
 {
     return rows_of(
         [&](PdbFacts& facts) -> const gemmi::Structure& {

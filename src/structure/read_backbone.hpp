@@ -28,6 +28,7 @@ void note_when_empty(BackboneFile& file, bool any_backbone);
 
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
-BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection, const PdbFacts& facts = {});
+BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,
+                         const PdbFacts& facts = {});
 
 }  // namespace phipsi

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -109,7 +109,8 @@ bool place_backbone_name(char* line, ReadAs names)
     std::memcpy(placed + 1, name.data(), name.size());
     if (std::memcmp(field, placed, 4) == 0) return false;
     if (names == ReadAs::phenix) {
-        for (int i = 0; i < 4; ++i) field[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[i])));
+        for (int i = 0; i < 4; ++i)
+            field[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[i])));
         return false;
     }
     // gemmi's test for an element in columns 77-78.
@@ -175,9 +176,9 @@ std::string_view first_content_line(std::string_view head, bool skip_hash_commen
 // at all; that is a broken file, not an empty one.
 void check_atom_site(const gemmi::cif::Block& block)
 {
-    static const char* const needed[] = {"id",        "type_symbol", "label_alt_id", "label_asym_id",
-                                         "Cartn_x",   "Cartn_y",     "Cartn_z",      "occupancy",
-                                         "B_iso_or_equiv", "auth_seq_id"};
+    static const char* const needed[] = {
+        "id",      "type_symbol", "label_alt_id", "label_asym_id",  "Cartn_x",
+        "Cartn_y", "Cartn_z",     "occupancy",    "B_iso_or_equiv", "auth_seq_id"};
     bool any = false;
     for (const gemmi::cif::Item& item : block.items) {
         if (item.type == gemmi::cif::ItemType::Pair && gemmi::istarts_with(item.pair[0], "_atom_site."))
@@ -243,7 +244,8 @@ gemmi::Structure read_structure(TextSource& source, const std::string& name, Pdb
         // The mmCIF parser starts with "NAME:LINE:COLUMN: "; the caller names the file.
         if (what.compare(0, name.size() + 1, name + ":") == 0) {
             const std::size_t line_end = what.find(':', name.size() + 1);
-            const std::size_t col_end = line_end == std::string::npos ? line_end : what.find(':', line_end + 1);
+            const std::size_t col_end =
+                line_end == std::string::npos ? line_end : what.find(':', line_end + 1);
             if (col_end != std::string::npos)
                 what = "line " + what.substr(name.size() + 1, line_end - name.size() - 1) + ", column " +
                        what.substr(line_end + 1, col_end - line_end - 1) + ":" + what.substr(col_end + 1);

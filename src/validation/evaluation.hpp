@@ -17,11 +17,12 @@ struct RamaThresholds {
     double allowed;
 };
 
-constexpr RamaThresholds rama_thresholds(RamaClass c) {
+constexpr RamaThresholds rama_thresholds(RamaClass c)
+{
     switch (c) {
-        case RamaClass::General: return {0.02, 0.0005};
-        case RamaClass::CisPro: return {0.02, 0.002};
-        default: return {0.02, 0.001};
+    case RamaClass::General: return {0.02, 0.0005};
+    case RamaClass::CisPro: return {0.02, 0.002};
+    default: return {0.02, 0.001};
     }
 }
 

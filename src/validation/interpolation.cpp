@@ -14,7 +14,8 @@ struct Bracket {
     int high_bin;
 };
 
-Bracket bracket(double angle) {
+Bracket bracket(double angle)
+{
     const double low = 2.0 * std::floor((angle + 1.0) / 2.0) - 1.0;
     int bin = static_cast<int>((low + 179.0) / 2.0);
     if (bin < 0) bin += rama_bins;
@@ -23,13 +24,12 @@ Bracket bracket(double angle) {
 
 // Written as phenix.ramalyze's interpolation writes it, so both give the same
 // double for the same table values.
-double between(double x, double x1, double y1, double y2) {
-    return y1 + (y2 - y1) * (x - x1) / 2.0;
-}
+double between(double x, double x1, double y1, double y2) { return y1 + (y2 - y1) * (x - x1) / 2.0; }
 
 }  // namespace
 
-double interpolate(RamaGrid grid, double phi, double psi) {
+double interpolate(RamaGrid grid, double phi, double psi)
+{
     if (!std::isfinite(phi) || !std::isfinite(psi)) return std::nan("");
     phi = std::remainder(phi, 360.0);  // into [-180, 180]
     psi = std::remainder(psi, 360.0);

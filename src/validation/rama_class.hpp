@@ -12,9 +12,9 @@ namespace phipsi {
 // The order is the order of the bundled tables; see top8000.hpp.
 enum class RamaClass { General, Glycine, TransPro, CisPro, PrePro, IleVal };
 
-inline constexpr std::array<RamaClass, 6> rama_classes{RamaClass::General, RamaClass::Glycine,
+inline constexpr std::array<RamaClass, 6> rama_classes{RamaClass::General,  RamaClass::Glycine,
                                                        RamaClass::TransPro, RamaClass::CisPro,
-                                                       RamaClass::PrePro, RamaClass::IleVal};
+                                                       RamaClass::PrePro,   RamaClass::IleVal};
 
 // "General", "Glycine", "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val".
 std::string_view rama_class_name(RamaClass c);

@@ -7,7 +7,8 @@
 namespace phipsi {
 
 std::optional<RamaValidation> validate_rama(const BackboneRow& row, TablePrecision precision,
-                                            ModifiedResidues modified) {
+                                            ModifiedResidues modified)
+{
     if (!row.phi || !row.psi || !std::isfinite(*row.phi) || !std::isfinite(*row.psi)) return std::nullopt;
     if (!is_evaluated(row, modified)) return std::nullopt;
     const RamaClass c = classify(row, class_resname(row, modified));

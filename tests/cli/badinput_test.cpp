@@ -50,8 +50,10 @@ std::vector<std::string> fields_of(const std::string& line)
 {
     std::vector<std::string> f(1);
     for (char c : line)
-        if (c == '\t') f.emplace_back();
-        else f.back() += c;
+        if (c == '\t')
+            f.emplace_back();
+        else
+            f.back() += c;
     return f;
 }
 
@@ -59,11 +61,16 @@ std::string tsv_escaped(const std::string& s)
 {
     std::string out;
     for (char c : s) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out;
 }
@@ -160,8 +167,8 @@ std::string atom(int serial, const std::string& name, char altloc, const std::st
 {
     char line[96];
     std::snprintf(line, sizeof line, "ATOM  %5d %-4s%c%3s A%4d    %8.3f%8.3f%8.3f  1.00  0.00          %2s\n",
-                  serial % 100000, name.size() < 4 ? (" " + name).c_str() : name.c_str(), altloc ? altloc : ' ',
-                  res.c_str(), seq, x, y, z, name.substr(0, 1).c_str());
+                  serial % 100000, name.size() < 4 ? (" " + name).c_str() : name.c_str(),
+                  altloc ? altloc : ' ', res.c_str(), seq, x, y, z, name.substr(0, 1).c_str());
     return line;
 }
 
@@ -184,10 +191,15 @@ std::string million_atoms()
     return s;
 }
 
-const std::vector<std::string> atom_site_tags = {
-    "group_PDB", "id", "type_symbol", "label_atom_id", "label_alt_id", "label_comp_id", "label_asym_id",
-    "label_entity_id", "label_seq_id", "pdbx_PDB_ins_code", "Cartn_x", "Cartn_y", "Cartn_z", "occupancy",
-    "B_iso_or_equiv", "auth_seq_id", "auth_asym_id", "pdbx_PDB_model_num"};
+const std::vector<std::string> atom_site_tags = {"group_PDB",      "id",
+                                                 "type_symbol",    "label_atom_id",
+                                                 "label_alt_id",   "label_comp_id",
+                                                 "label_asym_id",  "label_entity_id",
+                                                 "label_seq_id",   "pdbx_PDB_ins_code",
+                                                 "Cartn_x",        "Cartn_y",
+                                                 "Cartn_z",        "occupancy",
+                                                 "B_iso_or_equiv", "auth_seq_id",
+                                                 "auth_asym_id",   "pdbx_PDB_model_num"};
 
 // An mmCIF file of one _atom_site loop, without the column named left_out.
 struct Cif {
@@ -210,14 +222,21 @@ struct Cif {
             int seq;
             const char *x, *y, *z;
         };
-        static const A atoms[] = {{"N", "N", 1, "-3.145", "5.127", "30.464"},  {"C", "CA", 1, "-3.784", "3.818", "30.336"},
-                                  {"C", "C", 1, "-2.823", "2.773", "29.790"},  {"N", "N", 2, "-3.255", "1.511", "29.779"},
-                                  {"C", "CA", 2, "-2.425", "0.430", "29.278"}, {"C", "C", 2, "-1.067", "0.369", "29.962"}};
+        static const A atoms[] = {
+            {"N", "N", 1, "-3.145", "5.127", "30.464"},  {"C", "CA", 1, "-3.784", "3.818", "30.336"},
+            {"C", "C", 1, "-2.823", "2.773", "29.790"},  {"N", "N", 2, "-3.255", "1.511", "29.779"},
+            {"C", "CA", 2, "-2.425", "0.430", "29.278"}, {"C", "C", 2, "-1.067", "0.369", "29.962"}};
         for (const A& a : atoms) {
             const std::string seq = std::to_string(a.seq);
-            const std::vector<std::string> values = {"ATOM", std::to_string(++serial), a.el, a.name, ".", resname,
-                                                     chain, "1", seq, "?", a.x, a.y, a.z, "1", "0", seq, chain,
-                                                     std::to_string(m)};
+            const std::vector<std::string> values = {"ATOM", std::to_string(++serial),
+                                                     a.el,   a.name,
+                                                     ".",    resname,
+                                                     chain,  "1",
+                                                     seq,    "?",
+                                                     a.x,    a.y,
+                                                     a.z,    "1",
+                                                     "0",    seq,
+                                                     chain,  std::to_string(m)};
             std::string line;
             for (std::size_t i = 0; i < values.size(); ++i)
                 if (atom_site_tags[i] != left_out) line += (line.empty() ? "" : " ") + values[i];
@@ -253,7 +272,10 @@ protected:
         fs::copy_file(data + "1LCD.pdb", tmp / "good2.pdb");
     }
 
-    std::string run(const std::string& args) { return "cd " + quoted(tmp.path.string()) + " && " + exe + " " + args; }
+    std::string run(const std::string& args)
+    {
+        return "cd " + quoted(tmp.path.string()) + " && " + exe + " " + args;
+    }
 
     // Runs the bad file between the two good ones, in each format and with
     // one and two jobs (large files: TSV with two jobs only), and checks
@@ -278,7 +300,8 @@ protected:
                     EXPECT_EQ(r.err, "");
                 } else {
                     EXPECT_EQ(err.size(), 1u) << r.err;
-                    const std::string start = std::string(b.note ? "phipsiplot: note: " : "phipsiplot: ") + b.name + ": ";
+                    const std::string start =
+                        std::string(b.note ? "phipsiplot: note: " : "phipsiplot: ") + b.name + ": ";
                     const std::string line = err.empty() ? "" : err[0];
                     EXPECT_EQ(line.rfind(start, 0), 0u) << line;
                     EXPECT_NE(line.find(b.reason), std::string::npos) << line;
@@ -331,10 +354,15 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
     pair.dipeptide("ALA", "A", 1);
     const std::vector<Bad> cases = {
         {"empty.pdb", "", 2, "empty file"},
-        {"binary.pdb", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20), 2, "binary"},
+        {"binary.pdb",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0",
+                     20),
+         2, "binary"},
         {"page.cif", "<!DOCTYPE html>\n<html><body><h1>404 Not Found</h1></body></html>\n", 2, "HTML"},
         {"cut.cif.gz", gz.substr(0, gz.size() * 2 / 3), 2, "truncated"},
-        {"garbage.pdb.gz", gzip_of("", tmp.path.string()).substr(0, 10) + std::string(200, '\x5a'), 2, "gzip"},
+        {"garbage.pdb.gz", gzip_of("", tmp.path.string()).substr(0, 10) + std::string(200, '\x5a'), 2,
+         "gzip"},
         {"loop.cif", Cif().text + "ATOM 1 N N . ALA A 1 1 ? 1 2 3 1 0 1 A 1\nATOM 2 C\n", 2, "loop"},
         {"quote.cif", Cif().text + "ATOM 1 N N . 'ALA A 1 1 ? 1 2 3 1 0 1 A 1\n", 2, "line 21"},
         {"text.cif", pair.text + "_struct.title\n;a text field never ended\n", 2, "unterminated text field"},
@@ -370,7 +398,9 @@ TEST_F(BadFiles, OddButReadableFilesGiveRows)
     const Bad models{"models.cif", ten_thousand_models(), 0, ""};
     test::write_file(tmp / models.name, models.bytes);
     std::vector<std::string> rows = lines_of(check(models, true).out);
-    auto starting = [](std::string prefix) { return [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; }; };
+    auto starting = [](std::string prefix) {
+        return [prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; };
+    };
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), starting("models.cif\t")), 20'000);
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), starting("models.cif\t10000\tA\t2\t")), 1);
     const Bad million{"million.pdb", million_atoms(), 0, "no amino-acid residues", true};
@@ -425,11 +455,13 @@ TEST_F(BadFiles, FilesThatCannotBeOpened)
     if (::geteuid() != 0) {
         check({"locked.pdb", "", 2, "Permission denied"});
     } else {
-        if (shell("command -v setpriv").status != 0) GTEST_SKIP() << "root, and no setpriv to run as another user";
+        if (shell("command -v setpriv").status != 0)
+            GTEST_SKIP() << "root, and no setpriv to run as another user";
         // As nobody, who may read the good files but not this one.
         const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c ";
         for (const std::string jobs : {"1", "2"}) {
-            ShellRun r = shell(nobody + quoted(run("--format tsv -j " + jobs + " good1.pdb locked.pdb good2.pdb")));
+            ShellRun r =
+                shell(nobody + quoted(run("--format tsv -j " + jobs + " good1.pdb locked.pdb good2.pdb")));
             ShellRun goods = shell(run("--format tsv -j " + jobs + " good1.pdb good2.pdb"));
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.err, "phipsiplot: locked.pdb: Permission denied\n");
@@ -477,7 +509,8 @@ TEST_F(BadFiles, OutputThatIsAnInputOrAnotherOutput)
         {"--format report -o good1.pdb good1.pdb", "good1.pdb", "good1.pdb"},
         {"--format ramalyze -o hard.pdb soft.pdb", "hard.pdb", "soft.pdb"},
         {"--svg-dir . good2.pdb good2.pdb.svg", "./good2.pdb.svg", "good2.pdb.svg"},
-        {"--svg-dir " + quoted(tmp.path.string()) + " good2.pdb.svg good2.pdb", "good2.pdb.svg", "good2.pdb.svg"},
+        {"--svg-dir " + quoted(tmp.path.string()) + " good2.pdb.svg good2.pdb", "good2.pdb.svg",
+         "good2.pdb.svg"},
         {"--files-from list.txt -o list.txt", "list.txt", "list.txt"},
         {"-o new.tsv --svg new.tsv good1.pdb", "new.tsv", "new.tsv"},
         {"-o new.tsv --svg ./new.tsv good1.pdb", "./new.tsv", "new.tsv"},

@@ -21,13 +21,20 @@ const std::string data = TEST_DATA_DIR "/";
 const std::string header =
     "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\tclass\tscore\tevaluation\tpeptide\tss\trama_z\n";
 
-std::string run_in(const std::string& dir, const std::string& args) { return "cd " + quoted(dir) + " && " + exe + " " + args; }
+std::string run_in(const std::string& dir, const std::string& args)
+{
+    return "cd " + quoted(dir) + " && " + exe + " " + args;
+}
 
-std::size_t count_lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t count_lines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // The fixtures as relative names, so the file column is short and stable.
-const std::vector<std::string> good = {"structures/1orc.pdb", "structures/5i55.cif", "structures/1cbs.cif.gz",
-                                       "1LCD.pdb", "structures/3JQH.cif", "1hpv.pdb"};
+const std::vector<std::string> good = {"structures/1orc.pdb",    "structures/5i55.cif",
+                                       "structures/1cbs.cif.gz", "1LCD.pdb",
+                                       "structures/3JQH.cif",    "1hpv.pdb"};
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -41,8 +48,8 @@ TEST(CommandLine, HelpAndVersion)
     ShellRun help = shell(exe + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--output", "--format", "--model", "--chain", "--range", "--files-from", "--jobs",
-                               "--quiet", "--no-header", "--version", "Examples:"})
+    for (const char* option : {"--output", "--format", "--model", "--chain", "--range", "--files-from",
+                               "--jobs", "--quiet", "--no-header", "--version", "Examples:"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     ShellRun version = shell(exe + " --version");
     EXPECT_EQ(version.status, 0);
@@ -52,8 +59,10 @@ TEST(CommandLine, HelpAndVersion)
 TEST(CommandLine, WrongOptionsGiveUsageAndStatus2)
 {
     const std::string file = quoted(data + "pept.pdb");
-    for (const std::string& args : std::vector<std::string>{"--bogus " + file, "--format xml " + file, "--jobs 0 " + file, "-j x " + file, "--model two " + file,
-          "--range 5 " + file, "--range a:b " + file, "--range 9:1 " + file, "-o", "--quiet"}) {
+    for (const std::string& args :
+         std::vector<std::string>{"--bogus " + file, "--format xml " + file, "--jobs 0 " + file,
+                                  "-j x " + file, "--model two " + file, "--range 5 " + file,
+                                  "--range a:b " + file, "--range 9:1 " + file, "-o", "--quiet"}) {
         ShellRun r = shell(exe + " " + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out, "") << args;
@@ -78,12 +87,13 @@ TEST(CommandLine, OneFileOneHeaderRowsInFileOrder)
         f.push_back(ref.substr(at, ref.find_first_of("\t\n", at) - at));
     auto cell = [](const std::string& v) { return v == "-" || v == "nan" ? std::string() : v; };
     // The reading columns; the validation columns after them are checked elsewhere.
-    const std::string first_row = r.out.substr(header.size(), r.out.find('\n', header.size()) - header.size());
+    const std::string first_row =
+        r.out.substr(header.size(), r.out.find('\n', header.size()) - header.size());
     std::size_t tenth_tab = 0;
     for (int i = 0; i < 10; ++i) tenth_tab = first_row.find('\t', i == 0 ? 0 : tenth_tab + 1);
-    EXPECT_EQ(first_row.substr(0, tenth_tab),
-              "structures/4oz7.pdb\t" + f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + cell(f[3]) + "\t" + cell(f[4]) +
-                  "\t" + f[5] + "\t" + cell(f[7]) + "\t" + cell(f[8]) + "\t" + cell(f[9]));
+    EXPECT_EQ(first_row.substr(0, tenth_tab), "structures/4oz7.pdb\t" + f[0] + "\t" + f[1] + "\t" + f[2] +
+                                                  "\t" + cell(f[3]) + "\t" + cell(f[4]) + "\t" + f[5] + "\t" +
+                                                  cell(f[7]) + "\t" + cell(f[8]) + "\t" + cell(f[9]));
 }
 
 TEST(CommandLine, ManyFilesJobsGiveTheSameBytes)
@@ -107,7 +117,8 @@ TEST(CommandLine, ManyFilesJobsGiveTheSameBytes)
 TEST(CommandLine, FilesFromListAndStandardInput)
 {
     test::TempDir tmp;
-    test::write_file(tmp / "list", "# entries of the test\n  structures/1orc.pdb \t\n\n   \n\t# 1hpv.pdb\n1LCD.pdb\r\n");
+    test::write_file(tmp / "list",
+                     "# entries of the test\n  structures/1orc.pdb \t\n\n   \n\t# 1hpv.pdb\n1LCD.pdb\r\n");
     ShellRun listed = shell(run_in(data, "--format tsv --files-from " + quoted(tmp / "list")));
     ShellRun named = shell(run_in(data, "--format tsv structures/1orc.pdb 1LCD.pdb"));
     EXPECT_EQ(listed.status, 0);
@@ -132,8 +143,9 @@ TEST(CommandLine, FormatsAndSelection)
 {
     ShellRun csv = shell(run_in(data, "--format csv --model 2 --chain A --range 3:4 1LCD.pdb"));
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out.substr(0, 101),
-              "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide,ss,rama_z\n1");
+    EXPECT_EQ(
+        csv.out.substr(0, 101),
+        "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega,class,score,evaluation,peptide,ss,rama_z\n1");
     EXPECT_EQ(count_lines(csv.out), 3u);
     EXPECT_EQ(csv.out.find(",1,A,"), std::string::npos);
     ShellRun jsonl = shell(run_in(data, "--format jsonl --model 2 --chain A --range 3:4 1LCD.pdb"));
@@ -146,14 +158,17 @@ TEST(CommandLine, FormatsAndSelection)
 // file it matches is enough for status 0.
 TEST(CommandLine, SelectionThatMatchesNothingAnywhere)
 {
-    const std::string last = "phipsiplot: the selection (--model, --chain, --range) matched no residue in any file\n";
+    const std::string last =
+        "phipsiplot: the selection (--model, --chain, --range) matched no residue in any file\n";
     for (const char* format : {"plot", "tsv", "ramalyze"})
         for (const char* selection : {"--model 7", "--chain Z", "--range 900:", "--chain E --model 2"}) {
-            const std::string args = std::string("--format ") + format + " " + selection + " 1LCD.pdb pept.pdb";
+            const std::string args =
+                std::string("--format ") + format + " " + selection + " 1LCD.pdb pept.pdb";
             ShellRun r = shell(run_in(data, args));
             EXPECT_EQ(r.status, 1) << args;
             EXPECT_EQ(r.err, "phipsiplot: note: 1LCD.pdb: no residue matches the selection\n"
-                             "phipsiplot: note: pept.pdb: no residue matches the selection\n" + last)
+                             "phipsiplot: note: pept.pdb: no residue matches the selection\n" +
+                                 last)
                 << args;
         }
     // 1LCD has three models of chains A to C, pept one model of chain E:
@@ -184,8 +199,10 @@ TEST(CommandLine, BadFilesAmongGoodOnes)
     std::filesystem::copy_file(data + "1LCD.pdb", tmp / "good2.pdb");
     std::string args = "good1.pdb ";
     for (const Bad& b : bad) {
-        if (b.name == "folder") std::filesystem::create_directory(tmp / b.name);
-        else if (b.name != "missing.pdb") test::write_file(tmp / b.name, b.bytes);
+        if (b.name == "folder")
+            std::filesystem::create_directory(tmp / b.name);
+        else if (b.name != "missing.pdb")
+            test::write_file(tmp / b.name, b.bytes);
         args += b.name + " ";
     }
     args += "good2.pdb";
@@ -215,7 +232,8 @@ TEST(CommandLine, NoAminoAcidsIsANote)
     ShellRun r = shell(run_in(data, "--format tsv structures/1lzh.pdb.gz"));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, header);
-    EXPECT_EQ(r.err, "phipsiplot: note: structures/1lzh.pdb.gz: no amino-acid residues (none has N, CA and C)\n");
+    EXPECT_EQ(r.err,
+              "phipsiplot: note: structures/1lzh.pdb.gz: no amino-acid residues (none has N, CA and C)\n");
 }
 
 TEST(CommandLine, OutputThatCannotBeWritten)
@@ -223,7 +241,8 @@ TEST(CommandLine, OutputThatCannotBeWritten)
     test::TempDir tmp;
     ShellRun missing = shell(run_in(data, "-o " + quoted(tmp / "no/such/dir/out.tsv") + " pept.pdb"));
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "phipsiplot: cannot write " + tmp / "no/such/dir/out.tsv" + ": No such file or directory\n");
+    EXPECT_EQ(missing.err,
+              "phipsiplot: cannot write " + tmp / "no/such/dir/out.tsv" + ": No such file or directory\n");
     ShellRun full = shell(run_in(data, "-o /dev/full pept.pdb 1hpv.pdb"));
     EXPECT_EQ(full.status, 2);
     EXPECT_EQ(full.err, "phipsiplot: writing /dev/full: No space left on device\n");
@@ -240,7 +259,8 @@ TEST(CommandLine, ClosedPipeEndsQuietly)
 {
     std::string many;
     for (int i = 0; i < 40; ++i) many += "1hpv.pdb 1LCD.pdb ";
-    ShellRun r = shell("cd " + quoted(data) + " && { " + exe + " -j 2 " + many + "; echo status $? >&2; } | head -n 3");
+    ShellRun r = shell("cd " + quoted(data) + " && { " + exe + " -j 2 " + many +
+                       "; echo status $? >&2; } | head -n 3");
     EXPECT_EQ(count_lines(r.out), 3u);
     EXPECT_EQ(r.err, "status 0\n");
 }

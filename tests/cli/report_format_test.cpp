@@ -68,13 +68,12 @@ TEST_P(ReportFormat, EqualsTheDialoguesReportFile)
     EXPECT_EQ(run.err, reading_part(test::read_file((folder / "console.expected").string())));
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswerSets, ReportFormat, testing::ValuesIn(cases),
-                         [](const auto& info) {
-                             std::string name = info.param.folder;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(AnswerSets, ReportFormat, testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.folder;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
 {
@@ -92,9 +91,11 @@ TEST(ReportFormatEnds, FourthMainChainAtomIsStatus1AndOptionsBelongToReport)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(test::read_file(work / "r.txt"), "an earlier report\n");
 
-    for (const char* wrong : {"--format tsv --title x", "--format report --symbol ab", "--format report --range 5:",
-                              "--format report --glycine-symbol g --symbol o", "--format report --chain A"}) {
-        auto bad = shell(quoted(PHIPSIPLOT) + " " + wrong + " " + quoted(std::string(TEST_DATA_DIR) + "/pept.pdb"));
+    for (const char* wrong : {"--format tsv --title x", "--format report --symbol ab",
+                              "--format report --range 5:", "--format report --glycine-symbol g --symbol o",
+                              "--format report --chain A"}) {
+        auto bad =
+            shell(quoted(PHIPSIPLOT) + " " + wrong + " " + quoted(std::string(TEST_DATA_DIR) + "/pept.pdb"));
         EXPECT_EQ(bad.status, 2) << wrong;
         EXPECT_NE(bad.err.find("Usage: phipsiplot"), std::string::npos) << wrong << ": " << bad.err;
         EXPECT_EQ(bad.out, "") << wrong;

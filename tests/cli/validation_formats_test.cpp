@@ -1,8 +1,8 @@
 // The validation outputs through the whole program: --format ramalyze
 // against phenix.ramalyze's own text for every test entry it reads
 // (tests/reference/make_ramalyze_fixtures.sh), and the plot's options.
-#include "support/ramalyze_fixtures.hpp"
 #include "support/files.hpp"
+#include "support/ramalyze_fixtures.hpp"
 #include "support/shell_run.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ const std::filesystem::path data = TEST_DATA_DIR;
 
 class RamalyzeFormat : public testing::TestWithParam<std::string> {};
 
-TEST_P(RamalyzeFormat, EqualsPhenixLineForLine) {
+TEST_P(RamalyzeFormat, EqualsPhenixLineForLine)
+{
     const std::string entry = GetParam();
     ShellRun r = shell(exe + " --format ramalyze " + quoted(test::ramalyze_entry_path(entry)));
     EXPECT_EQ(r.status, 0);
@@ -33,10 +34,12 @@ TEST_P(RamalyzeFormat, EqualsPhenixLineForLine) {
     EXPECT_EQ(r.out, test::ramalyze_fixture(entry));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, RamalyzeFormat, testing::ValuesIn(test::ramalyze_entries()), test::entry_test_name);
+INSTANTIATE_TEST_SUITE_P(Entries, RamalyzeFormat, testing::ValuesIn(test::ramalyze_entries()),
+                         test::entry_test_name);
 
 // The tables' ss and rama_z columns carry phenix.rama_z's letters and z.
-TEST(RamaZColumns, EqualPhenixPerResidue) {
+TEST(RamaZColumns, EqualPhenixPerResidue)
+{
     ShellRun r = shell(exe + " --format tsv " + quoted((data / "1hpv.pdb").string()));
     ASSERT_EQ(r.status, 0);
     std::istringstream rows(r.out);
@@ -66,19 +69,22 @@ TEST(RamaZColumns, EqualPhenixPerResidue) {
     EXPECT_EQ(ours, theirs);
 }
 
-TEST(PlotFormat, DefaultClassColourAndWidth) {
+TEST(PlotFormat, DefaultClassColourAndWidth)
+{
     const std::string file = quoted((data / "structures" / "1orc.pdb").string());
     ShellRun plain = shell(exe + " " + file);  // standard output is a pipe: no colour
     EXPECT_EQ(plain.status, 0);
     EXPECT_NE(plain.out.find("\nGeneral ("), std::string::npos);
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
     // 61 Favored, 1 Allowed, 0 Outlier of 62, as phenix.ramalyze counts 1orc.
-    EXPECT_NE(plain.out.find("  Favored 61   98.39%  (goal > 98%)\n  Allowed  1    1.61%\n"), std::string::npos);
+    EXPECT_NE(plain.out.find("  Favored 61   98.39%  (goal > 98%)\n  Allowed  1    1.61%\n"),
+              std::string::npos);
 
     ShellRun always = shell("NO_COLOR=1 " + exe + " --color always " + file);
     EXPECT_NE(always.out.find("\x1b[34m"), std::string::npos);
     ShellRun never = shell(exe + " --color never --class all --columns 40 " + file);
-    for (const char* title : {"\nGeneral (", "\nGlycine (", "\ntrans-Pro (", "\ncis-Pro (1 residue)", "\npre-Pro (", "\nIle/Val ("})
+    for (const char* title : {"\nGeneral (", "\nGlycine (", "\ntrans-Pro (", "\ncis-Pro (1 residue)",
+                              "\npre-Pro (", "\nIle/Val ("})
         EXPECT_NE(never.out.find(title), std::string::npos) << title;
     EXPECT_NE(never.out.find(" 180 +" + std::string(32, '-') + "+\n"), std::string::npos);
 
@@ -89,7 +95,8 @@ TEST(PlotFormat, DefaultClassColourAndWidth) {
     }
 }
 
-TEST(VersionText, CarriesTheAttribution) {
+TEST(VersionText, CarriesTheAttribution)
+{
     ShellRun r = shell(exe + " --version");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Richardson Laboratory"), std::string::npos);
@@ -98,16 +105,21 @@ TEST(VersionText, CarriesTheAttribution) {
 }
 
 // Rows of a TSV run without its file column.
-std::vector<std::string> rows_without_file(const std::string& tsv) {
+std::vector<std::string> rows_without_file(const std::string& tsv)
+{
     std::vector<std::string> rows;
     std::istringstream in(tsv);
     for (std::string line; std::getline(in, line);) rows.push_back(line.substr(line.find('\t')));
     return rows;
 }
 
-std::size_t lines_in(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines_in(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
-TEST(LeftJustifiedNames, ReadAsTheirWriterMeantWithOneNote) {
+TEST(LeftJustifiedNames, ReadAsTheirWriterMeantWithOneNote)
+{
     // pept.pdb with every name moved to column 13 and no element columns.
     const std::string moved = quoted((data / "ramalyze_variants" / "left-justified-pept-0.pdb.gz").string());
     const ShellRun original = shell(exe + " --format tsv " + quoted((data / "pept.pdb").string()));
@@ -122,7 +134,8 @@ TEST(LeftJustifiedNames, ReadAsTheirWriterMeantWithOneNote) {
     EXPECT_EQ(lines_in(plot.err), 1u) << plot.err;
 }
 
-TEST(ModifiedResidues, NotEvaluatedByDefaultEvaluatedByParentOnRequest) {
+TEST(ModifiedResidues, NotEvaluatedByDefaultEvaluatedByParentOnRequest)
+{
     // 1hpv's first 24 residues of two chains, residue A 11 renamed HYP.
     const std::string file = quoted((data / "ramalyze_variants" / "hyp-1hpv-2.pdb.gz").string());
     const auto row_of = [](const std::string& tsv, const std::string& key) {
@@ -147,7 +160,8 @@ TEST(ModifiedResidues, NotEvaluatedByDefaultEvaluatedByParentOnRequest) {
     EXPECT_NE(row_of(parent.out, "\tA\t10\t\t\tLEU\t").find("\tGeneral\t"), std::string::npos);
 }
 
-TEST(RamalyzeFormat, SeveralFilesNameTheirBlocks) {
+TEST(RamalyzeFormat, SeveralFilesNameTheirBlocks)
+{
     const std::string a = test::ramalyze_entry_path("pept.pdb"), b = test::ramalyze_entry_path("seven.pdb");
     const ShellRun r = shell(exe + " --format ramalyze " + quoted(a) + " " + quoted(b));
     EXPECT_EQ(r.status, 0);

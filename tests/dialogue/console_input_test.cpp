@@ -106,11 +106,8 @@ TEST(Console, LongerAnswersAreMarked)
         std::string line;
         bool longer;
     } rows[] = {
-        {eighty, false},
-        {eighty + "   ", false},
-        {eighty + "x", true},
-        {eighty + "  \t", true},
-        {"short", false},
+        {eighty, false},         {eighty + "   ", false}, {eighty + "x", true},
+        {eighty + "  \t", true}, {"short", false},
     };
     for (const auto& r : rows) {
         const std::string input = r.line + "\n";

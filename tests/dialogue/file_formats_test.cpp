@@ -54,23 +54,22 @@ TEST(FileFormats, GzipCompressedFileReadsAsThePlainFile)
 
 // A small mmCIF file: its atom_site rows begin with ATOM, so the dialogue
 // reads them by its columns as it always has.
-const std::string mmcif =
-    "data_1ABC\n"
-    "#\n"
-    "loop_\n"
-    "_atom_site.group_PDB\n"
-    "_atom_site.id\n"
-    "_atom_site.label_atom_id\n"
-    "_atom_site.label_comp_id\n"
-    "_atom_site.label_asym_id\n"
-    "_atom_site.label_seq_id\n"
-    "_atom_site.Cartn_x\n"
-    "_atom_site.Cartn_y\n"
-    "_atom_site.Cartn_z\n"
-    "ATOM 1 N   ALA A 1 11.104 6.134 -6.504\n"
-    "ATOM 2 CA  ALA A 1 11.639 6.071 -5.147\n"
-    "ATOM 3 C   ALA A 1 13.052 5.575 -5.210\n"
-    "#\n";
+const std::string mmcif = "data_1ABC\n"
+                          "#\n"
+                          "loop_\n"
+                          "_atom_site.group_PDB\n"
+                          "_atom_site.id\n"
+                          "_atom_site.label_atom_id\n"
+                          "_atom_site.label_comp_id\n"
+                          "_atom_site.label_asym_id\n"
+                          "_atom_site.label_seq_id\n"
+                          "_atom_site.Cartn_x\n"
+                          "_atom_site.Cartn_y\n"
+                          "_atom_site.Cartn_z\n"
+                          "ATOM 1 N   ALA A 1 11.104 6.134 -6.504\n"
+                          "ATOM 2 CA  ALA A 1 11.639 6.071 -5.147\n"
+                          "ATOM 3 C   ALA A 1 13.052 5.575 -5.210\n"
+                          "#\n";
 
 // Read by PDB columns its rows give an empty plot; the run stops where the
 // read summary would begin, as for other failures, with status 2.
@@ -88,8 +87,9 @@ TEST(FileFormats, MmcifIsRefusedWithTheCommandLineNamed)
     ASSERT_NE(summary, std::string::npos);
     EXPECT_EQ(r.console, plain.console.substr(0, summary));
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(r.errors, "phipsiplot: looks like PDBx/mmCIF, which the dialogue does not read; the command line "
-                        "does: phipsiplot 1abc.cif (the plot) or phipsiplot --format tsv 1abc.cif: \"1abc.cif\"\n");
+    EXPECT_EQ(r.errors,
+              "phipsiplot: looks like PDBx/mmCIF, which the dialogue does not read; the command line "
+              "does: phipsiplot 1abc.cif (the plot) or phipsiplot --format tsv 1abc.cif: \"1abc.cif\"\n");
 }
 
 // Rows laid out in PDB columns as well, N listed twice: the reading stops on

@@ -89,8 +89,7 @@ protected:
     }
 };
 
-const std::string askmode =
-    "\r\n >> Plotting simbol? [1.one letter AA code* or 2.other single simbol]: ";
+const std::string askmode = "\r\n >> Plotting simbol? [1.one letter AA code* or 2.other single simbol]: ";
 const std::string askglycine = " >> Remove glycine residue? [Yes* or No]: ";
 const std::string asksize =
     " >> How many columns for horizontal axis?\r\n     [CR=124 for 16H x 8V pitch]: "
@@ -247,20 +246,13 @@ TEST_F(Ramada, EightColumnsByCodeWithGlycineKept)
     slot(8, 'K', 8, 90, 0);
     slot(9, 'E', 9, 90, 0);
     for (int k = 10; k <= 20; ++k) slot(k, 'S', k, 45, -100);  // eleven in one cell
-    slot(21, 'D', 21, -180, 90);  // on the lower bound of row 1
+    slot(21, 'D', 21, -180, 90);                               // on the lower bound of row 1
 
     Plotted r = plot("1\nN\n8\n\n");
     // Outlines: row 1 column 3 (segment 3); rows 3 and 4 columns 1..3.
     const std::vector<std::string> expected = {
-        titleline(),
-        "  180+-+-+-+--+",
-        "     +D +V   L+",
-        "    0+.....2..+",
-        "     ++G+.    +",
-        "     |A++.*   |",
-        " -180+-+-+-+--+",
-        "   -180  0   180",
-        "             phi",
+        titleline(),       "  180+-+-+-+--+", "     +D +V   L+",  "    0+.....2..+",  "     ++G+.    +",
+        "     |A++.*   |", " -180+-+-+-+--+", "   -180  0   180", "             phi",
     };
     EXPECT_EQ(head(r, expected.size()), expected);
 }
@@ -269,10 +261,10 @@ TEST_F(Ramada, TwelveColumnsWithADigitSymbolAndGlycineRemoved)
 {
     // 12 columns of 30 degrees, 6 rows of 60: row 3 is the psi = 0 row.
     slot(1, 'A', 1, 0, 0);
-    slot(2, 'A', 2, 5, 30);       // same cell: the '5' counts as one, so '6'
-    slot(3, 'A', -3, 100, 100);   // glycine, removed
+    slot(2, 'A', 2, 5, 30);      // same cell: the '5' counts as one, so '6'
+    slot(3, 'A', -3, 100, 100);  // glycine, removed
     slot(4, 'A', 4, -150, 150);
-    slot(5, 'A', 5, -100, -90);   // on an outline cell: the residue wins
+    slot(5, 'A', 5, -100, -90);  // on an outline cell: the residue wins
     slot(6, 'A', 6, 180, -180);
     slot(7, 'A', 7, 170, -170);
     slot(8, 'A', 8, 60, 120);     // lower bound of row 1
@@ -282,17 +274,9 @@ TEST_F(Ramada, TwelveColumnsWithADigitSymbolAndGlycineRemoved)
     // Outlines: row 1 column 5; row 2 columns 8, 4, 8 (segments 5, 14, 17);
     // rows 4 to 6 columns 1..5.
     const std::vector<std::string> expected = {
-        titleline(),
-        "  180+--+--+--+---+",
-        "     +5   +. 5    +",
-        "     |   + . 5    |",
-        "    0+.....6......+",
-        "     ++++++.      +",
-        "     |++5++.      |",
-        "     |+++++.     6|",
-        " -180+--+--+--+---+",
-        "   -180    0     180",
-        "                 phi",
+        titleline(),           "  180+--+--+--+---+",  "     +5   +. 5    +",  "     |   + . 5    |",
+        "    0+.....6......+", "     ++++++.      +",  "     |++5++.      |",  "     |+++++.     6|",
+        " -180+--+--+--+---+", "   -180    0     180", "                 phi",
     };
     EXPECT_EQ(head(r, expected.size()), expected);
 }
@@ -301,20 +285,14 @@ TEST_F(Ramada, TwoColumnsWithOwnSymbols)
 {
     // 2 columns give 2 rows; row 1 is the psi = 0 row, the ticks fall on the
     // left corner and column 1, and the axis labels run together.
-    slot(1, 'A', -1, 100, -10);   // glycine alone: '@'
-    slot(2, 'A', 2, -10, -10);    // '#'
-    slot(3, 'A', -3, -100, -100); // a glycine joining '#' counts: '2'
+    slot(1, 'A', -1, 100, -10);    // glycine alone: '@'
+    slot(2, 'A', 2, -10, -10);     // '#'
+    slot(3, 'A', -3, -100, -100);  // a glycine joining '#' counts: '2'
     slot(4, 'A', 4, 0, 179);
 
     Plotted r = plot("2\n#\nN\n@\n1\n\n");
     const std::vector<std::string> expected = {
-        titleline(),
-        "  180++-+",
-        "    0+#.+",
-        "     |2@|",
-        " -180++-+",
-        "   -1800180",
-        "        phi",
+        titleline(), "  180++-+", "    0+#.+", "     |2@|", " -180++-+", "   -1800180", "        phi",
     };
     EXPECT_EQ(head(r, expected.size()), expected);
 }

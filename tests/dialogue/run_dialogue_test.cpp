@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string>
 
 namespace phipsi {
 namespace {
@@ -45,11 +45,10 @@ TEST(Dialogue, OutputFileHeader)
         " N O N - G R A P H I C A L   R A M A C H A N D R A N   P L O T     v.18-JAN-2002\r\n"
         " > Outout file is x.pdb.DHPL.txt\r\n"
         " > DATE ";
-    const std::string tail =
-        "\r\n"
-        " > Use mono-space font to print\r\n"
-        "\r\n"
-        "\r\n";
+    const std::string tail = "\r\n"
+                             " > Use mono-space font to print\r\n"
+                             "\r\n"
+                             "\r\n";
     ASSERT_GE(r.output.size(), head.size() + 40 + tail.size());
     EXPECT_EQ(r.output.substr(0, head.size()), head);
     EXPECT_EQ(r.output.substr(head.size() + 40, tail.size()), tail);
@@ -89,11 +88,9 @@ TEST(Dialogue, OutputFileName)
     for (const auto& row : rows) {
         test::Result r = test::run_in_memory(dialogue(row.answer, "", ""), "");
         EXPECT_EQ(r.status, 0) << r.errors;
-        EXPECT_NE(r.console.find("\r\n >> Outout file is " + row.outname + "\r\n"),
-                  std::string::npos)
+        EXPECT_NE(r.console.find("\r\n >> Outout file is " + row.outname + "\r\n"), std::string::npos)
             << row.answer;
-        EXPECT_NE(r.output.find("\r\n > Outout file is " + row.outname + "\r\n"),
-                  std::string::npos)
+        EXPECT_NE(r.output.find("\r\n > Outout file is " + row.outname + "\r\n"), std::string::npos)
             << row.answer;
     }
 }
@@ -126,16 +123,15 @@ TEST(Dialogue, ReadSummaryCountsPastFiveDigits)
         for (int i = 0; i < row.records; ++i) pdb += water;
         test::Result r = test::run_in_memory(dialogue("w.pdb", "", ""), pdb);
         EXPECT_EQ(r.status, 0) << r.errors;
-        const std::string summary = std::string("[CR=all]: \r\n") +
-                                    "\t\tRead " + row.count + " atoms\r\n"
+        const std::string summary = std::string("[CR=all]: \r\n") + "\t\tRead " + row.count +
+                                    " atoms\r\n"
                                     "\t\t         1 residues\r\n"
                                     "\r\n"
                                     "\t\t Use     0 residues\r\n"
                                     "\r\n"
                                     " > Output to file? [*Yes/No]: ";
         EXPECT_NE(r.console.find(summary), std::string::npos) << row.records << " records";
-        EXPECT_NE(r.output.find("\r\n    *Total    1 residues are read from input\r\n"),
-                  std::string::npos);
+        EXPECT_NE(r.output.find("\r\n    *Total    1 residues are read from input\r\n"), std::string::npos);
     }
 }
 
@@ -145,14 +141,10 @@ TEST(Dialogue, ChainAnswerInTheSummary)
         const char* answer;
         const char* line;
     } rows[] = {
-        {"", "    *All chains are plotted"},
-        {"A", "    *All chains are plotted"},
-        {"0", "    *All chains are plotted"},
-        {"B2", "    *Chain  2 is chosed to plot"},
-        {"2.5", "    *Chain  3 is chosed to plot"},
-        {"-0.7", "    *Chain -1 is chosed to plot"},
-        {"1e5", "    *Chain  1 is chosed to plot"},
-        {"1234", "    *Chain*** is chosed to plot"},
+        {"", "    *All chains are plotted"},        {"A", "    *All chains are plotted"},
+        {"0", "    *All chains are plotted"},       {"B2", "    *Chain  2 is chosed to plot"},
+        {"2.5", "    *Chain  3 is chosed to plot"}, {"-0.7", "    *Chain -1 is chosed to plot"},
+        {"1e5", "    *Chain  1 is chosed to plot"}, {"1234", "    *Chain*** is chosed to plot"},
     };
     for (const auto& row : rows) {
         test::Result r = test::run_in_memory(dialogue("x.pdb", row.answer, ""), "");
@@ -188,10 +180,9 @@ TEST(Dialogue, RangeAnswerFiltersAndReports)
         test::Result r = test::run_in_memory(dialogue("x.pdb", "", row.answer), pdb);
         EXPECT_EQ(r.status, 0) << r.errors;
         const std::string t = row.taken;
-        const std::string summary = "\t\tRead " + t + " atoms\r\n\t\t     " + t +
-                                    " residues\r\n\r\n\t\t Use " + t + " residues\r\n";
-        EXPECT_NE(r.console.find(summary), std::string::npos)
-            << "range answer \"" << row.answer << "\"";
+        const std::string summary =
+            "\t\tRead " + t + " atoms\r\n\t\t     " + t + " residues\r\n\r\n\t\t Use " + t + " residues\r\n";
+        EXPECT_NE(r.console.find(summary), std::string::npos) << "range answer \"" << row.answer << "\"";
         EXPECT_NE(r.output.find(std::string("\r\n") + row.line + "\r\n"), std::string::npos)
             << "range answer \"" << row.answer << "\"";
     }
@@ -258,8 +249,8 @@ TEST(Dialogue, FailedWriteToStandardOutputIsFatal)
     fs::create_directories(dir);
     std::ofstream(dir / "answers.txt", std::ios::binary) << "x.pdb\n\n\n\n\n\n\n\n\n\n";
     std::ofstream(dir / "x.pdb");
-    const std::string cmd = "cd '" + dir.string() + "' && '" PHIPSIPLOT
-                            "' < answers.txt > /dev/full 2> errors.out";
+    const std::string cmd =
+        "cd '" + dir.string() + "' && '" PHIPSIPLOT "' < answers.txt > /dev/full 2> errors.out";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);

@@ -136,12 +136,14 @@ TEST(Contour, EvenOddFillMatchesEverySampleOfAnIrregularGrid)
             for (int i = 0; i < n; ++i) {
                 const Point p{-165.0 + 30 * i, -165.0 + 30 * j};
                 EXPECT_EQ(filled(rings, p), grid.at(i, j) >= threshold) << p.x << ' ' << p.y;
-                const double c[4] = {grid.at(i, j), grid.at(i + 1, j), grid.at(i + 1, j + 1), grid.at(i, j + 1)};
+                const double c[4] = {grid.at(i, j), grid.at(i + 1, j), grid.at(i + 1, j + 1),
+                                     grid.at(i, j + 1)};
                 const bool saddle = (c[0] >= threshold) == (c[2] >= threshold) &&
                                     (c[1] >= threshold) == (c[3] >= threshold) &&
                                     (c[0] >= threshold) != (c[1] >= threshold);
                 if (saddle) {
-                    EXPECT_EQ(filled(rings, {p.x + 15, p.y + 15}), (c[0] + c[1] + c[2] + c[3]) / 4 >= threshold)
+                    EXPECT_EQ(filled(rings, {p.x + 15, p.y + 15}),
+                              (c[0] + c[1] + c[2] + c[3]) / 4 >= threshold)
                         << "saddle at " << p.x << ' ' << p.y;
                 }
             }

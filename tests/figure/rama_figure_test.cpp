@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "support/even_odd.hpp"
+#include "support/layout_checks.hpp"
 
 #include "figure/contour.hpp"
+#include "structure/read_backbone.hpp"
 #include "validation/interpolation.hpp"
 #include "validation/top8000.hpp"
 
@@ -26,7 +29,10 @@ BackboneRow residue(const char* name, double phi, double psi, int seqnum = 1, st
     return row;
 }
 
-bool filled(const std::vector<figure::Ring>& rings, figure::Point p) { return test::even_odd_inside(rings, p); }
+bool filled(const std::vector<figure::Ring>& rings, figure::Point p)
+{
+    return test::even_odd_inside(rings, p);
+}
 
 TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
 {
@@ -38,7 +44,7 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
         residue("ALA", -63, -43, 5),
     };
     rows.push_back(residue("ALA", 100, -60, 6));  // General, an outlier: about 2e-5 there
-    rows[4].before_proline = true;                  // pre-Pro
+    rows[4].before_proline = true;                // pre-Pro
     BackboneRow second = rows[0];
     second.altloc = 'B';
     second.counted_conformer = false;  // drawn and counted once
@@ -61,9 +67,11 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
     EXPECT_EQ(f.summary.outliers, 2);
     EXPECT_EQ(f.summary.favored + f.summary.allowed + f.summary.outliers, 6);
     EXPECT_EQ(f.panels[2].markers[0].evaluation, figure::Evaluation::Outlier);
-    EXPECT_EQ(f.panels[2].markers[0].label, "A 3 PRO");
-    EXPECT_EQ(f.panels[0].markers[1].label, "A 6 ALA");
-    EXPECT_EQ(f.panels[0].markers[0].label, "");  // only outliers are named
+    EXPECT_EQ(f.panels[2].markers[0].id, "A 3 PRO");
+    EXPECT_EQ(f.panels[0].markers[1].id, "A 6 ALA");
+    EXPECT_EQ(f.panels[0].markers[0].id, "A 1 ALA");
+    // The reference value ranks outliers for naming: the table's own value.
+    EXPECT_EQ(f.panels[0].markers[1].score, interpolate(top8000_grid(RamaClass::General), 100, -60));
     EXPECT_EQ(f.panels[0].markers[0].phi, -63);
     EXPECT_EQ(f.panels[0].markers[0].psi, -43);
     EXPECT_EQ(f.panels[3].allowed, 0.002);
@@ -79,7 +87,7 @@ TEST(RamaFigure, EachResidueInItsClassPanelOutliersNamed)
 
     // From several models an outlier says which one.
     rows[2].model = 2;
-    EXPECT_EQ(rama_figure("x.pdb", rows).panels[2].markers[0].label, "A 3 PRO (model 2)");
+    EXPECT_EQ(rama_figure("x.pdb", rows).panels[2].markers[0].id, "A 3 PRO (model 2)");
 }
 
 TEST(RamaFigure, PanelGridsAreTheReferenceTablesPhiAcross)
@@ -117,6 +125,48 @@ TEST(RamaFigure, DrawnRegionsAgreeWithTheEvaluation)
             EXPECT_GT(inside, 100);
         }
     }
+}
+
+// Every panel of every entry in tests/data, at the default size and at the
+// narrowest figure (where names are largest next to the plot): no name
+// touches another, covers a dot or leaves its plot, and the names drawn and
+// left out add up to the panel's outliers.
+TEST(RamaFigure, NamesOfRealEntriesTouchNothing)
+{
+    std::vector<std::string> entries;
+    for (const auto& dir : {TEST_DATA_DIR, TEST_DATA_DIR "/structures"})
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (e.is_regular_file() &&
+                (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
+                entries.push_back(e.path().string());
+        }
+    std::sort(entries.begin(), entries.end());
+    int outliers = 0, named = 0;
+    for (const std::string& path : entries) {
+        const BackboneFile file = read_backbone(path, {});
+        if (!file.error.empty()) continue;
+        for (double width : {0.0, 60.0}) {
+            figure::Figure f = rama_figure(path, file.rows);
+            f.page.width_mm = width;
+            const figure::Layout layout = figure::layout_of(f);
+            for (std::size_t k = 0; k < f.panels.size(); ++k) {
+                const figure::PanelLayout& pl = layout.panels[k];
+                EXPECT_EQ(test::label_fault(pl.plot, pl.dots, pl.labels), "")
+                    << path << " panel " << k << " at " << width;
+                const auto n = std::count_if(
+                    f.panels[k].markers.begin(), f.panels[k].markers.end(),
+                    [](const figure::Marker& m) { return m.evaluation == figure::Evaluation::Outlier; });
+                EXPECT_EQ(static_cast<long>(pl.labels.size()) + pl.unlabelled, n) << path << " panel " << k;
+                EXPECT_EQ(pl.unlabelled, 0) << path << " panel " << k << " at " << width;
+                outliers += static_cast<int>(n);
+                named += static_cast<int>(pl.labels.size());
+            }
+        }
+    }
+    EXPECT_GT(entries.size(), 15u);
+    EXPECT_GT(outliers, 20);
+    EXPECT_EQ(named, outliers);
 }
 
 TEST(RamaFigure, ThousandResiduesMakeAFewHundredKilobytes)

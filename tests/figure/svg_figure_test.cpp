@@ -40,7 +40,8 @@ struct Square {
 std::vector<Square> squares(const std::string& svg)
 {
     std::vector<Square> out;
-    const std::regex re(R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
+    const std::regex re(
+        R"re(<clipPath id="plot\d+"><rect x="([-\d.]+)" y="([-\d.]+)" width="([\d.]+)" height="([\d.]+)")re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
         EXPECT_EQ((*it)[3].str(), (*it)[4].str());
         out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
@@ -55,18 +56,27 @@ TEST(SvgFigure, DocumentFrameTitleAndSummary)
     f.summary = {97, 2, 1};
     f.panels.push_back(panel("General"));
     f.credit = "Regions: reference data";
+    f.page.width_mm = 300;  // room for the summary on one line
     const std::string svg = render_svg(f);
-    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"", 0), 0u);
+    EXPECT_EQ(
+        svg.rfind(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"",
+            0),
+        0u);
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
     EXPECT_NE(svg.find(">R&amp;D &lt;1hpv&gt;.pdb</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">Favored 97.00% (97) \u00B7 Allowed 2.00% (2) \u00B7 Outliers 1.00% (1) \u00B7 100 residues</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find(
+            ">Favored 97.00% (97) \u00B7 Allowed 2.00% (2) \u00B7 Outliers 1.00% (1) \u00B7 100 residues</text>"),
+        std::string::npos);
     EXPECT_NE(svg.find(">Regions: reference data</text>"), std::string::npos);
     EXPECT_EQ(svg.find("R&D"), std::string::npos);  // never unescaped
 
     f.summary = {1, 1, 1};
-    EXPECT_NE(render_svg(f).find("Favored 33.33% (1) \u00B7 Allowed 33.33% (1) \u00B7 Outliers 33.33% (1) \u00B7 3 residues"),
-              std::string::npos);
+    EXPECT_NE(
+        render_svg(f).find(
+            "Favored 33.33% (1) \u00B7 Allowed 33.33% (1) \u00B7 Outliers 33.33% (1) \u00B7 3 residues"),
+        std::string::npos);
     f.summary = {};
     EXPECT_NE(render_svg(f).find(">no residue with both phi and psi</text>"), std::string::npos);
 }
@@ -77,7 +87,7 @@ TEST(SvgFigure, SixPanelsInTheFieldsOrderThreeToARow)
     const std::vector<std::string> names{"General", "Glycine", "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"};
     for (const auto& n : names) f.panels.push_back(panel(n));
     const std::string svg = render_svg(f);
-    EXPECT_EQ(all(svg, R"re(font-size="14" font-weight="bold">([^<]*)</text>)re"), names);
+    EXPECT_EQ(all(svg, R"re(font-size="[\d.]+" font-weight="bold">([^<]*)</text>)re"), names);
     const auto sq = squares(svg);
     ASSERT_EQ(sq.size(), 6u);
     for (int k = 0; k < 6; ++k) {
@@ -87,13 +97,15 @@ TEST(SvgFigure, SixPanelsInTheFieldsOrderThreeToARow)
     }
     EXPECT_GT(sq[1].x, sq[0].x + 360);
     EXPECT_GT(sq[3].y, sq[0].y + 360);
-    // Each axis: -180 to 180 every 60 degrees, labelled φ and ψ.
-    EXPECT_EQ(all(svg, R"re(text-anchor="middle">(-?\d+)</text>)re").size(), 6u * 7);
-    EXPECT_EQ(all(svg, R"re(text-anchor="end">(-?\d+)</text>)re").size(), 6u * 7);
+    // Each axis: -180 to 180 every 90 degrees at the default size, labelled φ and ψ.
+    EXPECT_EQ(all(svg, R"re(text-anchor="middle" font-size="[\d.]+">(-?\d+)</text>)re").size(), 6u * 5);
+    EXPECT_EQ(all(svg, R"re(text-anchor="end" font-size="[\d.]+">(-?\d+)</text>)re").size(), 6u * 5);
     EXPECT_EQ(all(svg, "(\u03C6)</text>").size(), 6u);
     EXPECT_EQ(all(svg, "(\u03C8)</text>").size(), 6u);
 
-    const std::string one = render_svg(Figure{"x.pdb", {}, {panel("Glycine")}, ""});
+    Figure single;
+    single.panels = {panel("Glycine")};
+    const std::string one = render_svg(single);
     EXPECT_EQ(squares(one).size(), 1u);
     EXPECT_LT(one.size(), svg.size());
 }
@@ -104,7 +116,9 @@ TEST(SvgFigure, RegionsFilledEvenOddClippedToTheirPanelAllowedUnderFavoured)
     f.panels = {panel("General"), panel("Glycine")};
     f.panels[1].grid.values.assign(16, 0);  // nothing allowed in this class
     const std::string svg = render_svg(f);
-    const auto fills = all(svg, R"re(<path fill="(#[0-9a-f]+)" stroke="#[0-9a-f]+" stroke-width="0.8" fill-rule="evenodd" clip-path="url\(#plot1\)")re");
+    const auto fills = all(
+        svg,
+        R"re(<path fill="(#[0-9a-f]+)" stroke="#[0-9a-f]+" stroke-width="0.8" fill-rule="evenodd" clip-path="url\(#plot1\)")re");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_NE(fills[0], fills[1]);
     EXPECT_EQ(svg.find("clip-path=\"url(#plot2)\""), std::string::npos);
@@ -118,20 +132,20 @@ TEST(SvgFigure, RegionsFilledEvenOddClippedToTheirPanelAllowedUnderFavoured)
     const std::regex start(R"re(M([-\d.]+) ([-\d.]+)l)re");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(favoured[1], m, start));
-    EXPECT_NEAR(std::stod(m[1]), sq.x + 135, 0.05);        // the bottom corner first
+    EXPECT_NEAR(std::stod(m[1]), sq.x + 135, 0.05);  // the bottom corner first
     EXPECT_NEAR(std::stod(m[2]), sq.y + 225 + reach, 0.05);
 }
 
 TEST(SvgFigure, MarkersWhereTheirAnglesSayOutliersOnTopAndLabelled)
 {
     Figure f;
-    f.panels.push_back(panel("General", {{-60, -45, Evaluation::Outlier, "A 25 <X>"},
+    f.panels.push_back(panel("General", {{-60, -45, Evaluation::Outlier, "A 25 <X>", 0.0001},
                                          {-120, 130, Evaluation::Favored, "A 26 ALA"},
-                                         {170, 175, Evaluation::Outlier, "B 1 GLY"},
+                                         {170, 175, Evaluation::Outlier, "B 1 GLY", 0.0002},
                                          {60, 40, Evaluation::Allowed, "A 27 ASN"}}));
     const std::string svg = render_svg(f);
     const Square sq = squares(svg)[0];
-    const auto circles = all(svg, R"re(<circle (cx="[^"]*" cy="[^"]*") r="[\d.]+"/>\n)re");
+    const auto circles = all(svg, R"re(<circle (cx="[^"]*" cy="[^"]*") r="[\d.]+"><title>)re");
     const auto at = [&](double phi, double psi) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "cx=\"%.1f\" cy=\"%.1f\"", sq.x + (phi + 180), sq.y + (180 - psi));
@@ -143,12 +157,26 @@ TEST(SvgFigure, MarkersWhereTheirAnglesSayOutliersOnTopAndLabelled)
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_NE(groups[0], groups[2]);
     EXPECT_NE(groups[1], groups[2]);
+    // Outliers are named; every dot tells on hover what it is.
     EXPECT_NE(svg.find(">A 25 &lt;X&gt;</text>"), std::string::npos);
     EXPECT_NE(svg.find(">B 1 GLY</text>"), std::string::npos);
-    EXPECT_EQ(svg.find("A 26 ALA"), std::string::npos);
-    EXPECT_EQ(svg.find("A 27 ASN"), std::string::npos);
-    // Near the top right corner the label turns inwards, to stay on the page.
-    EXPECT_NE(svg.find("text-anchor=\"end\">B 1 GLY"), std::string::npos);
+    EXPECT_EQ(svg.find("A 26 ALA</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>A 26 ALA: \u03C6 -120.0\u00B0, \u03C8 130.0\u00B0, Favored (General)</title>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("<title>A 27 ASN: \u03C6 60.0\u00B0, \u03C8 40.0\u00B0, Allowed (General)</title>"),
+              std::string::npos);
+    EXPECT_NE(
+        svg.find("<title>A 25 &lt;X&gt;: \u03C6 -60.0\u00B0, \u03C8 -45.0\u00B0, OUTLIER (General)</title>"),
+        std::string::npos);
+    // Near the top right corner the label goes inwards, to stay in the plot.
+    const PanelLayout pl = layout_of(f).panels[0];
+    ASSERT_EQ(pl.labels.size(), 2u);
+    for (const Box& b : pl.labels) {
+        EXPECT_GE(b.x, sq.x);
+        EXPECT_GE(b.y, sq.y);
+        EXPECT_LE(b.x + b.width, sq.x + 360);
+        EXPECT_LE(b.y + b.height, sq.y + 360);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 namespace phipsi {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
+std::vector<std::string> lines_of(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -23,7 +24,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class RamalyzeAgainstPhenix : public testing::TestWithParam<std::string> {};
 
-TEST_P(RamalyzeAgainstPhenix, SameLines) {
+TEST_P(RamalyzeAgainstPhenix, SameLines)
+{
     const std::string entry = GetParam();
     std::string ours;
     write_ramalyze(ramalyze_file(test::ramalyze_entry_path(entry)), ours);

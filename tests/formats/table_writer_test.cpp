@@ -1,7 +1,7 @@
 // The three table formats, field by field: header, undefined angles, extra
 // columns, and text that needs quoting or escaping.
-#include "formats/table_writer.hpp"
 #include "formats/field_text.hpp"
+#include "formats/table_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ std::string line(TableFormat f, const BackboneRow& r, std::string_view file = "x
 
 TEST(TableWriter, HeadersNameTheColumnsInOrder)
 {
-    EXPECT_EQ(header(TableFormat::tsv), "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\n");
+    EXPECT_EQ(header(TableFormat::tsv),
+              "file\tmodel\tchain\tresseq\ticode\taltloc\tresname\tphi\tpsi\tomega\n");
     EXPECT_EQ(header(TableFormat::csv), "file,model,chain,resseq,icode,altloc,resname,phi,psi,omega\n");
     EXPECT_EQ(header(TableFormat::jsonl), "");
     EXPECT_EQ(header(TableFormat::tsv, {"class", "score"}),
@@ -54,9 +55,10 @@ TEST(TableWriter, RowsWithUndefinedAngles)
     BackboneRow r = sample();
     EXPECT_EQ(line(TableFormat::tsv, r), "x.pdb\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\n");
     EXPECT_EQ(line(TableFormat::csv, r), "x.pdb,2,AA,-3,B,A,MSE,-57.812,0.000,\n");
-    EXPECT_EQ(line(TableFormat::jsonl, r),
-              "{\"file\":\"x.pdb\",\"model\":2,\"chain\":\"AA\",\"resseq\":-3,\"icode\":\"B\",\"altloc\":\"A\","
-              "\"resname\":\"MSE\",\"phi\":-57.812,\"psi\":0.000,\"omega\":null}\n");
+    EXPECT_EQ(
+        line(TableFormat::jsonl, r),
+        "{\"file\":\"x.pdb\",\"model\":2,\"chain\":\"AA\",\"resseq\":-3,\"icode\":\"B\",\"altloc\":\"A\","
+        "\"resname\":\"MSE\",\"phi\":-57.812,\"psi\":0.000,\"omega\":null}\n");
     r.icode = ' ';
     r.altloc = '\0';
     r.omega = 180.0;
@@ -103,8 +105,8 @@ TEST(FieldText, TextThatNeedsEscaping)
         {"back\\slash", "back\\\\slash", "back\\slash", "\"back\\\\slash\""},
         {std::string("nul\0bell\x07", 9), std::string("nul\0bell\x07", 9), std::string("nul\0bell\x07", 9),
          "\"nul\\u0000bell\\u0007\""},
-        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},      // valid UTF-8 kept
-        {"caf\xe9", "caf\xe9", "caf\xe9", "\"caf\xc3\xa9\""},                  // Latin-1 byte made UTF-8
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},  // valid UTF-8 kept
+        {"caf\xe9", "caf\xe9", "caf\xe9", "\"caf\xc3\xa9\""},              // Latin-1 byte made UTF-8
         {"\xed\xa0\x80", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\""},  // surrogate
     };
     for (const Escape& c : cases) {

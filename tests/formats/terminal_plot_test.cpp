@@ -8,7 +8,8 @@ namespace phipsi {
 namespace {
 
 BackboneRow residue(int seqnum, const char* resname, std::optional<double> phi, std::optional<double> psi,
-                    std::optional<double> omega) {
+                    std::optional<double> omega)
+{
     BackboneRow r;
     r.chain = "A";
     r.seqnum = seqnum;
@@ -21,21 +22,22 @@ BackboneRow residue(int seqnum, const char* resname, std::optional<double> phi, 
 
 // A small structure; every residue of the General class sits on a bin
 // centre, so its score is a line of the table.
-std::vector<BackboneRow> small_structure() {
+std::vector<BackboneRow> small_structure()
+{
     std::vector<BackboneRow> rows;
     rows.push_back(residue(1, "MET", std::nullopt, 150, std::nullopt));
-    rows.push_back(residue(2, "ALA", -63, -43, 180));     // General -63 -43 1.0: Favored
-    rows.push_back(residue(3, "GLY", 79, -173, -178));    // Glycine: Favored
-    rows.push_back(residue(4, "LYS", -179, -1, 175));     // General -179 -1 6.31e-5: OUTLIER
+    rows.push_back(residue(2, "ALA", -63, -43, 180));   // General -63 -43 1.0: Favored
+    rows.push_back(residue(3, "GLY", 79, -173, -178));  // Glycine: Favored
+    rows.push_back(residue(4, "LYS", -179, -1, 175));   // General -179 -1 6.31e-5: OUTLIER
     rows.back().altloc = 'A';
-    rows.push_back(residue(4, "LYS", -65, -41, 175));     // General -65 -41 0.958: Favored
+    rows.push_back(residue(4, "LYS", -65, -41, 175));  // General -65 -41 0.958: Favored
     rows.back().altloc = 'B';
     rows.back().counted_conformer = false;
-    rows.push_back(residue(5, "SER", -57, -45, 179));     // pre-Pro: Favored
+    rows.push_back(residue(5, "SER", -57, -45, 179));  // pre-Pro: Favored
     rows.back().before_proline = true;
-    rows.push_back(residue(6, "PRO", -75, 155, 5));       // cis-Pro: Favored; a cis bond
-    rows.push_back(residue(7, "ASN", -119, 113, -120));   // General 0.203: Favored; twisted
-    rows.push_back(residue(8, "GLU", 61, -119, 180));     // General 61 -119 0.0077: Allowed
+    rows.push_back(residue(6, "PRO", -75, 155, 5));      // cis-Pro: Favored; a cis bond
+    rows.push_back(residue(7, "ASN", -119, 113, -120));  // General 0.203: Favored; twisted
+    rows.push_back(residue(8, "GLU", 61, -119, 180));    // General 61 -119 0.0077: Allowed
     return rows;
 }
 
@@ -81,7 +83,8 @@ Twisted peptides: 0 before proline, 1 before other residues
   A 7 ASN  omega -120.00
 )";
 
-TEST(TerminalPlot, SmallStructureWorkedOutByHand) {
+TEST(TerminalPlot, SmallStructureWorkedOutByHand)
+{
     const auto rows = small_structure();
     PlotOptions options;
     options.columns = 27;
@@ -91,11 +94,13 @@ TEST(TerminalPlot, SmallStructureWorkedOutByHand) {
     EXPECT_EQ(out, small_plot);
 }
 
-std::string without_colour(const std::string& text) {
+std::string without_colour(const std::string& text)
+{
     return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
 }
 
-TEST(TerminalPlot, ColourChangesNoCharacter) {
+TEST(TerminalPlot, ColourChangesNoCharacter)
+{
     const auto rows = small_structure();
     PlotOptions options;
     options.columns = 27;
@@ -116,7 +121,8 @@ TEST(TerminalPlot, ColourChangesNoCharacter) {
     }
 }
 
-TEST(TerminalPlot, AllClassesOneAfterAnother) {
+TEST(TerminalPlot, AllClassesOneAfterAnother)
+{
     const auto rows = small_structure();
     PlotOptions options;
     options.rama_class = std::nullopt;
@@ -136,10 +142,12 @@ TEST(TerminalPlot, AllClassesOneAfterAnother) {
     EXPECT_NE(out.find(" 180 +" + std::string(72, '-') + "+\n"), std::string::npos);
 }
 
-TEST(TerminalPlot, NoResidues) {
+TEST(TerminalPlot, NoResidues)
+{
     std::string out;
     write_terminal_plot({}, PlotOptions{}, out);
-    EXPECT_NE(out.find("Residues with phi and psi: 0 (altloc A where applicable)\n  Favored 0    0.00%"), std::string::npos);
+    EXPECT_NE(out.find("Residues with phi and psi: 0 (altloc A where applicable)\n  Favored 0    0.00%"),
+              std::string::npos);
     EXPECT_NE(out.find("Outliers: none\n"), std::string::npos);
 }
 

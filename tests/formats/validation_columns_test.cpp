@@ -8,7 +8,8 @@ namespace phipsi {
 namespace {
 
 BackboneRow row(const char* resname, std::optional<double> phi, std::optional<double> psi,
-                std::optional<double> omega) {
+                std::optional<double> omega)
+{
     BackboneRow r;
     r.resname = resname;
     r.phi = phi;
@@ -18,7 +19,8 @@ BackboneRow row(const char* resname, std::optional<double> phi, std::optional<do
 }
 
 // The cells as TSV would spell them.
-std::array<std::string, 4> texts(const BackboneRow& r) {
+std::array<std::string, 4> texts(const BackboneRow& r)
+{
     std::array<std::string, 4> out;
     const auto cells = validation_cells(r);
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -28,7 +30,8 @@ std::array<std::string, 4> texts(const BackboneRow& r) {
     return out;
 }
 
-TEST(ValidationColumns, PerRow) {
+TEST(ValidationColumns, PerRow)
+{
     using Texts = std::array<std::string, 4>;
     // Glycine table: 179.0 179.0 0.4862379812846838 -> 48.62 %.
     EXPECT_EQ(texts(row("GLY", 179, 179, 180)), (Texts{"Glycine", "48.62", "Favored", "trans"}));
@@ -42,7 +45,8 @@ TEST(ValidationColumns, PerRow) {
     EXPECT_EQ(texts(row("ALA", -63, std::nullopt, std::nullopt)), (Texts{"", "", "", ""}));
 }
 
-TEST(ValidationColumns, ScoreIsANumberAndUndefinedIsNone) {
+TEST(ValidationColumns, ScoreIsANumberAndUndefinedIsNone)
+{
     const auto defined = validation_cells(row("ALA", -63, -43, 180));
     EXPECT_EQ(defined[1].kind, Cell::Kind::number);
     EXPECT_EQ(defined[1].decimals, 2);

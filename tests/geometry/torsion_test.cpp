@@ -20,9 +20,9 @@ BackboneWindow window(Role role, const Vec (&p)[4])
 {
     BackboneWindow w;
     Vec3* slot[3][4] = {
-        {&w.previous.c, &w.middle.n, &w.middle.ca, &w.middle.c},   // C-, N, CA, C
-        {&w.middle.n, &w.middle.ca, &w.middle.c, &w.newest.n},     // N, CA, C, N+
-        {&w.middle.ca, &w.middle.c, &w.newest.n, &w.newest.ca},    // CA, C, N+, CA+
+        {&w.previous.c, &w.middle.n, &w.middle.ca, &w.middle.c},  // C-, N, CA, C
+        {&w.middle.n, &w.middle.ca, &w.middle.c, &w.newest.n},    // N, CA, C, N+
+        {&w.middle.ca, &w.middle.c, &w.newest.n, &w.newest.ca},   // CA, C, N+, CA+
     };
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 3; ++c) (*slot[role][i])[c] = static_cast<float>(p[i][c]);
@@ -30,7 +30,10 @@ BackboneWindow window(Role role, const Vec (&p)[4])
 }
 
 // An angle as the reports print it: degrees, or 1000 when the geometry failed.
-float value(const Angle& a) { return a.computed() ? a.degrees : a.state == AngleState::bad_geometry ? 1000.0f : 2000.0f; }
+float value(const Angle& a)
+{
+    return a.computed() ? a.degrees : a.state == AngleState::bad_geometry ? 1000.0f : 2000.0f;
+}
 
 struct Result {
     float phi, psi, omega;
@@ -104,9 +107,9 @@ TEST(Torsion, BondLengthLimitsAreInclusive)
         bool passes;
     };
     const Case cases[] = {
-        {12, 1.0, true},   {12, 3.0, true},   {12, 0.99, false}, {12, 3.01, false},
-        {23, 1.0, true},   {23, 3.0, true},   {23, 0.99, false}, {23, 3.01, false},
-        {34, 1.0, true},   {34, 3.0, true},   {34, 0.99, false}, {34, 3.01, false},
+        {12, 1.0, true}, {12, 3.0, true}, {12, 0.99, false}, {12, 3.01, false},
+        {23, 1.0, true}, {23, 3.0, true}, {23, 0.99, false}, {23, 3.01, false},
+        {34, 1.0, true}, {34, 3.0, true}, {34, 0.99, false}, {34, 3.01, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "bond " << k.bond << " length " << k.length);

@@ -16,7 +16,7 @@ TEST(PdbSource, LooksLikeMmcif)
         bool mmcif;
     } rows[] = {
         {"data_1ABC\n_entry.id 1ABC\n", true},
-        {"\n   \n  data_x\n", true},           // the first non-blank line
+        {"\n   \n  data_x\n", true},             // the first non-blank line
         {"HEADER    PROTEIN\ndata_x\n", false},  // data_ later is no block start
         {"HEADER    PROTEIN\n_atom_site.id\n", true},
         {"HEADER    PROTEIN\n _atom_site.id\n", false},

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace phipsi {
@@ -96,11 +96,9 @@ TEST(RecordReader, LineEnds)
         RecordKind status;
     };
     const Case cases[] = {
-        {"END\r\n", RecordKind::end_of_data},
-        {"END\r", RecordKind::end_of_data},
-        {"END\r\r\n", RecordKind::other},   // the first CR stays in column 4
-        {"END\rX\n", RecordKind::other},
-        {"END\rATOM\n", RecordKind::other},  // one line, not two
+        {"END\r\n", RecordKind::end_of_data}, {"END\r", RecordKind::end_of_data},
+        {"END\r\r\n", RecordKind::other},  // the first CR stays in column 4
+        {"END\rX\n", RecordKind::other},      {"END\rATOM\n", RecordKind::other},  // one line, not two
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(c.bytes)));
@@ -125,8 +123,8 @@ TEST(RecordReader, AtomRecordItems)
         {"1HB ", " ALA A", "  52A  ", "1HB ", "ALAA", 52},  // a letter ends the number
         {" N  ", " HOH  ", "   -5  ", "N   ", "HOH ", -5},
         {" C  ", "AALA A", "1234   ", "C   ", "AALA", 1234},  // the chain letter is dropped
-        {"OXT ", " GLY B", "       ", "OXT ", "GLYB", 0},    // no number: 0, silently
-        {" C A", "A L A ", "   12.5", "CA  ", "ALA ", 13},   // halves go up
+        {"OXT ", " GLY B", "       ", "OXT ", "GLYB", 0},     // no number: 0, silently
+        {" C A", "A L A ", "   12.5", "CA  ", "ALA ", 13},    // halves go up
         {"    ", "      ", "  -12.5", "    ", "    ", -12},
     };
     for (const Case& c : cases) {
@@ -178,12 +176,8 @@ TEST(RecordReader, LineOfOnlyATOM)
         std::string cols;
     };
     const Case cases[] = {
-        {"ATOM\n", "ATOM"},
-        {"ATOM", "ATOM"},
-        {"ATOM\r\n", "ATOM"},
-        {"ATOM\r", "ATOM"},
-        {"ATOM\r\r\n", "ATOM\r"},
-        {"ATOM\rZ\n", "ATOM\rZ"},
+        {"ATOM\n", "ATOM"}, {"ATOM", "ATOM"},         {"ATOM\r\n", "ATOM"},
+        {"ATOM\r", "ATOM"}, {"ATOM\r\r\n", "ATOM\r"}, {"ATOM\rZ\n", "ATOM\rZ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -221,7 +215,8 @@ TEST(RecordReader, ItemsKeptAndEndOfDataRepeats)
 {
     Reader r(record(" CA ", " ALA A", "   9   ") + "\nTER\n");
     ASSERT_EQ(r.next(), RecordKind::atom);
-    for (RecordKind expected : {RecordKind::other, RecordKind::end_of_data, RecordKind::end_of_data, RecordKind::end_of_data}) {
+    for (RecordKind expected :
+         {RecordKind::other, RecordKind::end_of_data, RecordKind::end_of_data, RecordKind::end_of_data}) {
         EXPECT_EQ(r.next(), expected);
         EXPECT_EQ(r.rec.residue_number, 9);
         EXPECT_EQ(r.rec.xyz[0], 1.5f);

@@ -143,7 +143,7 @@ TEST_P(Reference, AnglesAgree)
     int compared = 0, defined = 0;
     std::vector<std::string> left;
     std::size_t next = 0;  // reference rows are matched in file order
-    int runs = 0;  // runs of consecutive recognised slots
+    int runs = 0;          // runs of consecutive recognised slots
     for (int s = 1; s <= nslots; ++s) {
         if (!recognised(t, s)) continue;
         if (!recognised(t, s - 1)) ++runs;
@@ -221,8 +221,8 @@ TEST(Reference, EveryEntryIsThere)
 {
     // The comparison must not pass by finding nothing to compare.
     auto names = entries(true);
-    for (const char* e : {"1LCD.pdb", "1hpv.pdb", "1tii.pdb", "2BEG.pdb", "3al1.pdb",
-                          "a_structure.pdb", "il2.pdb", "pept.pdb"})
+    for (const char* e : {"1LCD.pdb", "1hpv.pdb", "1tii.pdb", "2BEG.pdb", "3al1.pdb", "a_structure.pdb",
+                          "il2.pdb", "pept.pdb"})
         EXPECT_NE(std::find(names.begin(), names.end(), e), names.end()) << e;
 }
 

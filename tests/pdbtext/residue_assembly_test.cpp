@@ -30,7 +30,10 @@ std::vector<Angles> design(int n)
 constexpr double tol = 0.2;
 
 // Row of slot s (1-based, as the residues are counted in a file).
-const Residue& slot(const ReadAll& r, int s) { return r.reading.table.rows.at(static_cast<std::size_t>(s - 1)); }
+const Residue& slot(const ReadAll& r, int s)
+{
+    return r.reading.table.rows.at(static_cast<std::size_t>(s - 1));
+}
 
 bool failed(const Angle& a) { return a.state == AngleState::bad_geometry; }
 
@@ -109,9 +112,7 @@ TEST(Assemble, ResidueRange)
         {10, 20, 11, 10},  // 9 and 21 neither taken nor counted
         {15, 0, 15, 8},    // no last: every record
         {20, 10, 0, 0},    // first above last: nothing
-        {22, 40, 1, 22},
-        {1, 9, 2, 8},
-        {23, 40, 0, 0},
+        {22, 40, 1, 22},  {1, 9, 2, 8}, {23, 40, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.ifirst << " to " << k.ilast);
@@ -138,8 +139,8 @@ TEST(Assemble, RecordsOutsideTheRangeStillReportAMissingCoordinate)
     auto c = test::chain(design(1));
     ReadAll r = read_all(bad + test::records("ALA", 10, c[0]), 10, 20);
     EXPECT_EQ(r.reading.atoms, 3);
-    EXPECT_EQ(r.diagnostics, " PDB_CHECK> " + bad.substr(0, 70) +
-                             "\r\n PDB_XYZ>       0.0000      0.0000      0.0000\r\n");
+    EXPECT_EQ(r.diagnostics,
+              " PDB_CHECK> " + bad.substr(0, 70) + "\r\n PDB_XYZ>       0.0000      0.0000      0.0000\r\n");
 }
 
 TEST(Assemble, TooFewResiduesForAngles)
@@ -199,12 +200,9 @@ TEST(Assemble, WhereTheAnglesLandAroundUnrecognisedResidues)
         int32_t nknown;
     };
     const Case cases[] = {
-        {"0123", {"-", "1", "2", "-"}, 4},
-        {"X0123", {"-", "p0", "1", "2", "-"}, 5},
-        {"01X23", {"-", "-", "1", "2", "-"}, 5},
-        {"01XY23", {"-", "-", "-", "1", "2", "-"}, 6},
-        {"0123X", {"-", "1", "2", "2", "-"}, 4},
-        {"0123XY", {"-", "1", "2", "-", "2", "-"}, 4},
+        {"0123", {"-", "1", "2", "-"}, 4},       {"X0123", {"-", "p0", "1", "2", "-"}, 5},
+        {"01X23", {"-", "-", "1", "2", "-"}, 5}, {"01XY23", {"-", "-", "-", "1", "2", "-"}, 6},
+        {"0123X", {"-", "1", "2", "2", "-"}, 4}, {"0123XY", {"-", "1", "2", "-", "2", "-"}, 4},
     };
     auto a = design(4);
     auto c = test::chain(a);
@@ -344,8 +342,8 @@ TEST(Assemble, GlycineMarkAndRecognisedNames)
         EXPECT_EQ(slot(r, 1).symbol, k.code);
 
         // Between two recognised residues, a recognised one gets its own angles.
-        ReadAll three = read_all(test::records("ALA", k.num - 1, c[0]) + mid +
-                                test::records("ALA", k.num + 1, c[2]));
+        ReadAll three =
+            read_all(test::records("ALA", k.num - 1, c[0]) + mid + test::records("ALA", k.num + 1, c[2]));
         if (k.known)
             expectangles(three, 2, a[1]);
         else
@@ -371,8 +369,8 @@ TEST(Assemble, FourthMainChainAtomEndsTheRun)
     auto c = test::chain(design(3));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.extra);
-        std::string pdb = test::records("ALA", 1, c[0]) + test::records("ALA", 2, c[1]) + k.extra +
-                          "ATOM\n" + test::records("ALA", 3, c[2]);
+        std::string pdb = test::records("ALA", 1, c[0]) + test::records("ALA", 2, c[1]) + k.extra + "ATOM\n" +
+                          test::records("ALA", 3, c[2]);
         ReadAll r = read_all(pdb);
         EXPECT_EQ(r.reading.end, ReadingEnd::too_many_main_chain_atoms);
         EXPECT_EQ(r.diagnostics, k.line);

@@ -41,11 +41,22 @@ TEST(Column, EdgesAndMiddleOfTheAxis)
         int32_t ncol, expected;
     };
     const Case cases[] = {
-        {-180, 2, 1},   {0, 2, 1},       {180, 2, 2},     {-180, 8, 1},   {0, 8, 4},
-        {180, 8, 8},    {-180, 124, 1},  {0, 124, 62},    {180, 124, 124}, {-180, 250, 1},
-        {0, 250, 125},  {180, 250, 250}, {-90, 124, 31},
+        {-180, 2, 1},
+        {0, 2, 1},
+        {180, 2, 2},
+        {-180, 8, 1},
+        {0, 8, 4},
+        {180, 8, 8},
+        {-180, 124, 1},
+        {0, 124, 62},
+        {180, 124, 124},
+        {-180, 250, 1},
+        {0, 250, 125},
+        {180, 250, 250},
+        {-90, 124, 31},
         // 8 * t + 0.5 lands exactly on a whole number: it belongs to the column above.
-        {-157.5f, 8, 1}, {-112.5f, 8, 2},
+        {-157.5f, 8, 1},
+        {-112.5f, 8, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(column(c.phi, c.ncol), c.expected) << "phi " << c.phi << ", " << c.ncol << " columns";
@@ -79,11 +90,11 @@ TEST(Border, DefaultGridVerticalSegmentsSpanTheirRows)
 
 TEST(Border, DefaultGridBottomRows)
 {
-    EXPECT_EQ(row(43), std::vector<int32_t>{48});        // segment 2 only
-    EXPECT_EQ(row(44), span(1, 48));                     // segment 9 at psi -79
+    EXPECT_EQ(row(43), std::vector<int32_t>{48});  // segment 2 only
+    EXPECT_EQ(row(44), span(1, 48));               // segment 9 at psi -79
     EXPECT_EQ(row(58), std::vector<int32_t>{});
-    EXPECT_EQ(row(59), join({{47}, span(1, 47)}));      // segment 4, then 12 at psi -170
-    EXPECT_EQ(row(60), std::vector<int32_t>{47});        // segment 4 down to the bottom edge
+    EXPECT_EQ(row(59), join({{47}, span(1, 47)}));  // segment 4, then 12 at psi -170
+    EXPECT_EQ(row(60), std::vector<int32_t>{47});   // segment 4 down to the bottom edge
 }
 
 TEST(Border, HorizontalSegmentIsOpenBelowAndClosedAbove)

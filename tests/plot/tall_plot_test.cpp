@@ -52,8 +52,8 @@ float pickpsi(std::mt19937_64& rnd, const Grid& g)
     case 4: return std::nextafter(lower, inf);
     case 5: return (rnd() & 1) ? 180.0f : -180.0f;
     case 6: {
-        const float odd[] = {2000.0f, 1000.0f, 180.00002f, -180.00002f,
-                             std::numeric_limits<float>::quiet_NaN(), 0.0f, -0.0f};
+        const float odd[] = {
+            2000.0f, 1000.0f, 180.00002f, -180.00002f, std::numeric_limits<float>::quiet_NaN(), 0.0f, -0.0f};
         return odd[rnd() % 7];
     }
     default: return std::uniform_real_distribution<float>(-180.0f, 180.0f)(rnd);
@@ -77,7 +77,8 @@ ResidueTable residues(std::mt19937_64& rnd, const Grid& g, int n)
     const char codes[] = "ACDEFGHIKLMNPQRSTVWY";
     for (int k = 1; k <= n; ++k) {
         float phi = pickphi(rnd), psi = pickpsi(rnd, g);
-        t.rows.push_back(test::residue("ALAA", (rnd() % 5 == 0) ? -k : k, phi, psi, 180.0f, codes[rnd() % 20]));
+        t.rows.push_back(
+            test::residue("ALAA", (rnd() % 5 == 0) ? -k : k, phi, psi, 180.0f, codes[rnd() % 20]));
     }
     t.used = t.rows.size();
     return t;
@@ -111,8 +112,7 @@ TEST(TallPlot, WholeGridsMatchTheScan)
         for (int round = 0; round < 6; ++round) {
             SCOPED_TRACE("nrow " + std::to_string(nrow) + " round " + std::to_string(round));
             int32_t ncol = 2 * static_cast<int32_t>(1 + rnd() % 125);
-            Grid g = grid(ncol, nrow, 1 + static_cast<int32_t>(rnd() % 2),
-                          static_cast<int32_t>(rnd() % 2));
+            Grid g = grid(ncol, nrow, 1 + static_cast<int32_t>(rnd() % 2), static_cast<int32_t>(rnd() % 2));
             int n = nrow > 1000 ? 300 : 2000;
             ResidueTable t = residues(rnd, g, round == 0 ? 0 : 1 + static_cast<int>(rnd() % n));
             for (const Residue& r : t.rows) {
@@ -179,9 +179,8 @@ TEST(TallPlot, RowsOfResiduesOnKnownBands)
         float psi;
         int64_t first, last;  // first > last: no row
     } cases[] = {
-        {170.0f, 1, 1},     {179.99f, 1, 1},  {180.0f, 1, 0},   {169.99f, 2, 2},
-        {0.0f, 18, 18},     {-0.0f, 18, 18},  {-0.01f, 19, 19}, {-180.0f, 36, 36},
-        {-170.0f, 35, 35},  {-170.01f, 36, 36},
+        {170.0f, 1, 1},  {179.99f, 1, 1},  {180.0f, 1, 0},    {169.99f, 2, 2},   {0.0f, 18, 18},
+        {-0.0f, 18, 18}, {-0.01f, 19, 19}, {-180.0f, 36, 36}, {-170.0f, 35, 35}, {-170.01f, 36, 36},
     };
     for (const auto& c : cases) {
         int64_t first, last;
@@ -213,8 +212,8 @@ TEST(TallPlot, HugeRowCountsAgreeAroundEveryResidue)
     // From 2^24 rows on, float(j) rounds and runs of rows share one band; at
     // the top the bands are narrower than the spacing of floats near 180.
     std::mt19937_64 rnd(99);
-    const int64_t rows[] = {int64_t{1} << 24, (int64_t{1} << 24) + 2, (int64_t{1} << 25) + 6,
-                            1000000000, 2147483646, int64_t{1} << 31};
+    const int64_t rows[] = {int64_t{1} << 24, (int64_t{1} << 24) + 2, (int64_t{1} << 25) + 6, 1000000000,
+                            2147483646,       int64_t{1} << 31};
     for (int64_t nrow : rows) {
         SCOPED_TRACE("nrow " + std::to_string(nrow));
         Grid g = grid(250, nrow, 1 + static_cast<int32_t>(rnd() % 2), 0);
@@ -232,8 +231,8 @@ TEST(TallPlot, HugeRowCountsAgreeAroundEveryResidue)
                     continue;
                 double at = (180.0 - psi) / static_cast<double>(g.dy);
                 int64_t mid = static_cast<int64_t>(at);
-                for (int64_t j = std::max<int64_t>(1, mid - 600);
-                     j <= std::min<int64_t>(nrow, mid + 600); ++j)
+                for (int64_t j = std::max<int64_t>(1, mid - 600); j <= std::min<int64_t>(nrow, mid + 600);
+                     ++j)
                     ASSERT_FALSE(inband(g, j, psi)) << "row " << j;
                 continue;
             }

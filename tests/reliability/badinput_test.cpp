@@ -54,9 +54,9 @@ std::string field(long long v, std::size_t w)
 // anything: an 80-column ATOM (or HETATM) line.
 
 struct Fields {
-    std::string name;  // columns 13-16
-    std::string res;   // columns 17-22
-    std::string num;   // columns 23-29
+    std::string name;     // columns 13-16
+    std::string res;      // columns 17-22
+    std::string num;      // columns 23-29
     std::string x, y, z;  // columns 31-38, 39-46, 47-54
 };
 
@@ -76,10 +76,7 @@ std::string record(const Fields& f, const char* kind = "ATOM  ")
 }
 
 // Residue number as a standard record writes it: columns 23-26, then 3 blanks.
-std::string num(int n)
-{
-    return field(n, 4) + "   ";
-}
+std::string num(int n) { return field(n, 4) + "   "; }
 
 // Main-chain atoms of three consecutive residues of a real structure (pept,
 // residues 6 to 8). The middle one has phi 90.380, psi -27.951 and omega
@@ -123,9 +120,9 @@ struct Flow {
     std::string outname = "x.pdb.DHPL.txt";
     std::string diagnostics;  // reader lines between the range answer and the read summary
     int natoms = 0, nres = 0, nuse = 0;
-    bool mode2 = false;        // the single-symbol question comes
+    bool mode2 = false;          // the single-symbol question comes
     bool glycinesymbol = false;  // the glycine-symbol question comes
-    bool pause = true;         // some residue is bad, so the final pause comes
+    bool pause = true;           // some residue is bad, so the final pause comes
 };
 
 // The console text written before each answer is read, one piece per question.
@@ -135,21 +132,20 @@ std::vector<std::string> consolepieces(const Flow& f)
     p.push_back(crlf + crlf + std::string(9, ' ') + std::string(34, '+') + crlf +
                 "          R A M A C H A N D R A N  P L O T" + crlf +
                 "             O N  L I N E  P R I N T E R" + crlf + std::string(9, ' ') +
-                std::string(34, '+') + crlf + "               r47 version 18-JAN-2002" + crlf + crlf +
-                crlf + " > Input PDB file: ");
+                std::string(34, '+') + crlf + "               r47 version 18-JAN-2002" + crlf + crlf + crlf +
+                " > Input PDB file: ");
     p.push_back(" > Chain id (number) to plot? [CR=all]: ");
     p.push_back(" > Residue number to plot? start & end [CR=all]: ");
-    p.push_back(f.diagnostics + crlf + "\t\tRead " + field(f.natoms, 5) + " atoms" + crlf +
-                "\t\t     " + field(f.nres, 5) + " residues" + crlf + crlf + "\t\t Use " +
-                field(f.nuse, 5) + " residues" + crlf + crlf + " > Output to file? [*Yes/No]: ");
+    p.push_back(f.diagnostics + crlf + "\t\tRead " + field(f.natoms, 5) + " atoms" + crlf + "\t\t     " +
+                field(f.nres, 5) + " residues" + crlf + crlf + "\t\t Use " + field(f.nuse, 5) + " residues" +
+                crlf + crlf + " > Output to file? [*Yes/No]: ");
     p.push_back(crlf + " >> Outout file is " + f.outname + crlf + crlf + " > Any title/comment: ");
     p.push_back(" > Do you need table of phi-psi? [Yes or No*]: ");
     p.push_back(crlf + " >> Plotting simbol? [1.one letter AA code* or 2.other single simbol]: ");
     if (f.mode2) p.push_back(" >> Single simbol? [CR=+]: ");
     p.push_back(" >> Remove glycine residue? [Yes* or No]: ");
     if (f.glycinesymbol) p.push_back(" >> Sepcial simbol for glycine? [CR=G]: ");
-    p.push_back(" >> How many columns for horizontal axis?" + crlf +
-                "     [CR=124 for 16H x 8V pitch]: ");
+    p.push_back(" >> How many columns for horizontal axis?" + crlf + "     [CR=124 for 16H x 8V pitch]: ");
     p.push_back(" >> How many rows for vertical?" + crlf +
                 "     [CR=auto ratio depending on horizontal pitch]: ");
     if (f.pause) p.push_back(crlf + crlf + " >> OK? ");
@@ -195,8 +191,7 @@ std::string angletable(const std::vector<std::string>& entries)
            (entries.empty() ? crlf : entrylines(entries)) + crlf +
            "   *The degree of 1000 and 2000 means the error of distance and lack of main chain "
            "atom, respectively." +
-           crlf + "    The first and last residues are not included to the calculation" + crlf +
-           crlf + crlf;
+           crlf + "    The first and last residues are not included to the calculation" + crlf + crlf + crlf;
 }
 
 // The bad-angle list with entries in the lower right quadrant only.
@@ -226,18 +221,17 @@ struct Plot {
 
 std::string summary(const Plot& p, int nres, int nuse)
 {
-    return crlf + "    *Number of residues is indicated by 2-9, and residues more than 10 are "
-                  "represented by *." +
-           crlf + p.resolution + crlf + "    *Total" + field(nres, 5) +
-           " residues are read from input" + crlf + p.chain + crlf +
-           (p.range.empty() ? allplotted(nuse) : p.range) + crlf;
+    return crlf +
+           "    *Number of residues is indicated by 2-9, and residues more than 10 are "
+           "represented by *." +
+           crlf + p.resolution + crlf + "    *Total" + field(nres, 5) + " residues are read from input" +
+           crlf + p.chain + crlf + (p.range.empty() ? allplotted(nuse) : p.range) + crlf;
 }
 
 // Checks the output file: head (header and table) exactly, then a grid of
 // the expected size with the title and exactly the residues expected, then
 // the summary lines and the lists exactly, and nothing after them.
-void checkoutput(const std::string& output, const std::string& head, const Plot& p, int nres,
-                 int nuse)
+void checkoutput(const std::string& output, const std::string& head, const Plot& p, int nres, int nuse)
 {
     std::string out = test::mask_date(output);
     ASSERT_EQ(out.substr(0, head.size()), head);
@@ -281,8 +275,8 @@ void checkcoordinates(const CoordRow& row, const Result& r)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(r.console, wholeconsole(row.flow));
-    checkoutput(r.output, header(row.flow.outname) + angletable(row.table), row.plot,
-                row.flow.nres, row.flow.nuse);
+    checkoutput(r.output, header(row.flow.outname) + angletable(row.table), row.plot, row.flow.nres,
+                row.flow.nuse);
 }
 
 Flow counts(int natoms, int nres, int nuse, bool pause, std::string diagnostics = "")
@@ -307,8 +301,7 @@ Plot drawing(std::string drawn, std::string lists = "")
 // The two diagnostic lines of a coordinate field without a number.
 std::string nonumber(const std::string& rec)
 {
-    return " PDB_CHECK> " + rec.substr(0, 70) + crlf + " PDB_XYZ> " + repeat("      0.0000", 3) +
-           crlf;
+    return " PDB_CHECK> " + rec.substr(0, 70) + crlf + " PDB_XYZ> " + repeat("      0.0000", 3) + crlf;
 }
 
 std::string randombytes(std::size_t n, unsigned seed)
@@ -340,16 +333,21 @@ std::vector<CoordRow> coordinaterows()
     const std::string lost7 = entry("ALAE", "7   ", " 1000.0", " 1000.0");
 
     // The three residues as they are: the reference for the rows below.
-    rows.push_back({"plain records", lines(triple()), counts(9, 3, 3, true), {e6, bad7, e8},
+    rows.push_back({"plain records",
+                    lines(triple()),
+                    counts(9, 3, 3, true),
+                    {e6, bad7, e8},
                     drawing("A", lowerright({bad7}))});
 
-    rows.push_back({"CR LF line ends", lines(triple(), "\r\n"), counts(9, 3, 3, true),
-                    {e6, bad7, e8}, drawing("A", lowerright({bad7}))});
+    rows.push_back({"CR LF line ends",
+                    lines(triple(), "\r\n"),
+                    counts(9, 3, 3, true),
+                    {e6, bad7, e8},
+                    drawing("A", lowerright({bad7}))});
 
     // A CR alone ends no line: the file is one line, read as its first 80
     // columns, the first record.
-    rows.push_back({"only CR line ends", lines(triple(), "\r"), counts(1, 1, 1, false), {e6},
-                    drawing("")});
+    rows.push_back({"only CR line ends", lines(triple(), "\r"), counts(1, 1, 1, false), {e6}, drawing("")});
 
     rows.push_back({"empty file", "", counts(0, 0, 0, false), {}, drawing("")});
 
@@ -377,16 +375,18 @@ std::vector<CoordRow> coordinaterows()
         auto recs = triple();
         recs[0].x = std::string(8, '\0');
         recs[7].y = std::string("\0 -6.883", 8);
-        recs.insert(recs.begin() + 6, Fields{std::string(" C\0 ", 4), " ALA E", num(7), "  -4.781",
-                                             "  -6.514", "  20.988"});
+        recs.insert(recs.begin() + 6,
+                    Fields{std::string(" C\0 ", 4), " ALA E", num(7), "  -4.781", "  -6.514", "  20.988"});
         recs.push_back({" O  ", std::string(" GL\0 E", 6), num(9), "   1.000", "   2.000", "   3.000"});
         // The unrecognised last residue never enters the backbone window, so
         // the end of the data stores the middle residue's angles once more,
         // in the slot before the last (GLU 8). Sorting the two equal phi
         // values exchanges them.
         const std::string bad8 = entry("GLUE", "8   ", "   90.4", "  -28.0");
-        rows.push_back({"NUL bytes inside records", lines(recs),
-                        counts(11, 4, 3, true, nonumber(record(recs[0]))), {e6, bad7, bad8},
+        rows.push_back({"NUL bytes inside records",
+                        lines(recs),
+                        counts(11, 4, 3, true, nonumber(record(recs[0]))),
+                        {e6, bad7, bad8},
                         drawing("2", lowerright({bad8 + bad7}))});
     }
 
@@ -429,9 +429,10 @@ std::vector<CoordRow> coordinaterows()
             {" CA ", " ALA A", num(3), "   5.000", "   1.000", "   1.000"},
             {" C  ", " ALA A", num(3), "   6.000", "   1.000", "   1.000"},
         };
-        rows.push_back({"collinear backbone atoms", lines(recs), counts(9, 3, 3, false),
-                        {entry("ALAA", "1   ", lf2000, lf2000),
-                         entry("ALAA", "2   ", " 1000.0", " 1000.0"),
+        rows.push_back({"collinear backbone atoms",
+                        lines(recs),
+                        counts(9, 3, 3, false),
+                        {entry("ALAA", "1   ", lf2000, lf2000), entry("ALAA", "2   ", " 1000.0", " 1000.0"),
                          entry("ALAA", "3   ", lf2000, lf2000)},
                         drawing("")});
     }
@@ -441,8 +442,10 @@ std::vector<CoordRow> coordinaterows()
         // 4 A or more from its neighbours, so every angle over it fails.
         auto recs = triple();
         recs[4].x = "  12.3.4";
-        rows.push_back({"coordinate 12.3.4", lines(recs),
-                        counts(9, 3, 3, false, nonumber(record(recs[4]))), {e6, lost7, e8},
+        rows.push_back({"coordinate 12.3.4",
+                        lines(recs),
+                        counts(9, 3, 3, false, nonumber(record(recs[4]))),
+                        {e6, lost7, e8},
                         drawing("")});
     }
 
@@ -453,18 +456,23 @@ std::vector<CoordRow> coordinaterows()
         recs[4].x = "99999999";
         recs[4].y = "-9999999";
         recs[0].z = "99999999";
-        rows.push_back({"coordinates beyond single precision", lines(recs), counts(9, 3, 3, false),
-                        {e6, lost7, e8}, drawing("")});
+        rows.push_back({"coordinates beyond single precision",
+                        lines(recs),
+                        counts(9, 3, 3, false),
+                        {e6, lost7, e8},
+                        drawing("")});
     }
 
     {
         // Seven digits fill the number columns; the text has room for four.
         auto recs = triple({" LEU E", " ALA E", " GLU E"}, {"1234566", "1234567", "1234568"});
         const std::string stars7 = entry("ALAE", "****", "   90.4", "  -28.0");
-        rows.push_back({"residue numbers of 7 digits", lines(recs), counts(9, 3, 3, true),
-                        {entry("LEUE", "****", lf2000, lf2000), stars7,
-                         entry("GLUE", "****", lf2000, lf2000)},
-                        drawing("A", lowerright({stars7}))});
+        rows.push_back(
+            {"residue numbers of 7 digits",
+             lines(recs),
+             counts(9, 3, 3, true),
+             {entry("LEUE", "****", lf2000, lf2000), stars7, entry("GLUE", "****", lf2000, lf2000)},
+             drawing("A", lowerright({stars7}))});
     }
 
     {
@@ -472,16 +480,22 @@ std::vector<CoordRow> coordinaterows()
         // the glycines, so no bad residue is left and the run ends after the plot.
         auto recs = triple({" LEU E", " GLY E", " GLU E"}, {num(-6), num(-7), num(-8)});
         const std::string gly7 = entry("GLYE", "7   ", "   90.4", "  -28.0");
-        rows.push_back({"negative residue numbers, glycine", lines(recs), counts(9, 3, 3, false),
-                        {e6, gly7, e8}, drawing("")});
+        rows.push_back({"negative residue numbers, glycine",
+                        lines(recs),
+                        counts(9, 3, 3, false),
+                        {e6, gly7, e8},
+                        drawing("")});
     }
 
     {
         // ... while any other residue read as -7 is no glycine: it is drawn
         // by its code and listed although glycines are removed.
         auto recs = triple({" LEU E", " ALA E", " GLU E"}, {num(-6), num(-7), num(-8)});
-        rows.push_back({"negative residue numbers, not glycine", lines(recs), counts(9, 3, 3, true),
-                        {e6, bad7, e8}, drawing("A", lowerright({bad7}))});
+        rows.push_back({"negative residue numbers, not glycine",
+                        lines(recs),
+                        counts(9, 3, 3, true),
+                        {e6, bad7, e8},
+                        drawing("A", lowerright({bad7}))});
     }
     return rows;
 }
@@ -564,7 +578,7 @@ std::vector<AnswerRow> answerrows()
     rows.push_back({"CR LF", ended(defaults, "\r\n"), plain, plot});
     {
         // A CR LF right after a CR is an empty answer of its own.
-        std::vector<std::string> a = {"x.pdb\r", "\r\n", "\n", "\r", "\r\n", "\r",
+        std::vector<std::string> a = {"x.pdb\r", "\r\n", "\n", "\r",   "\r\n", "\r",
                                       "\r\n",    "\n",   "\r", "\r\n", "\r"};
         rows.push_back({"mixed line ends", a, plain, plot});
     }
@@ -577,8 +591,8 @@ std::vector<AnswerRow> answerrows()
         std::string range = std::string(78, ' ') + "6 8" + std::string(9919, ' ');  // 8 is column 81
         std::string title;
         for (int i = 0; i < 10000; ++i) title += static_cast<char>('a' + i % 26);
-        std::vector<std::string> a = {big, chain, range, "y" + std::string(9999, 'n'),
-                                      title, "n" + std::string(9999, 'y')};
+        std::vector<std::string> a = {
+            big, chain, range, "y" + std::string(9999, 'n'), title, "n" + std::string(9999, 'y')};
         for (int i = 0; i < 5; ++i) a.push_back(std::string(10000, ' '));
         Flow f = plain;
         Plot p = plot;
@@ -591,9 +605,21 @@ std::vector<AnswerRow> answerrows()
         // a first character other than the named ones takes the default.
         std::string title;
         for (int c = 0x80; c < 0xd0; ++c) title += static_cast<char>(c);
-        std::vector<std::string> a = {"x\x01\xfe.pdb", std::string("\x01\x80\xff" "7\0" "9", 6),
-                                      "\x7f", std::string("\0n", 2), title, "\xffy",
-                                      "\x80" "2", "\x01", std::string("\0", 1), "\xfe", "\x7f",
+        std::vector<std::string> a = {"x\x01\xfe.pdb",
+                                      std::string("\x01\x80\xff"
+                                                  "7\0"
+                                                  "9",
+                                                  6),
+                                      "\x7f",
+                                      std::string("\0n", 2),
+                                      title,
+                                      "\xffy",
+                                      "\x80"
+                                      "2",
+                                      "\x01",
+                                      std::string("\0", 1),
+                                      "\xfe",
+                                      "\x7f",
                                       "\xff\xfe"};
         Flow f = plain;
         f.outname = "x\x01\xfe.pdb.DHPL.txt";
@@ -605,8 +631,8 @@ std::vector<AnswerRow> answerrows()
         rows.push_back({"binary bytes", ended(a, "\n"), f, p});
     }
     {
-        std::vector<std::string> a = {"x.pdb", "\t7\t", "\t6\t8\t", "\tn", "\tT\t", "\ty",
-                                      "\t2",   "\t",    "\tn",      "\t\t", "\t",  ""};
+        std::vector<std::string> a = {"x.pdb", "\t7\t", "\t6\t8\t", "\tn",  "\tT\t", "\ty",
+                                      "\t2",   "\t",    "\tn",      "\t\t", "\t",    ""};
         Flow f = plain;
         f.mode2 = true;
         Plot p = plot;
@@ -620,8 +646,8 @@ std::vector<AnswerRow> answerrows()
         // Beyond the 32-bit range a number rounds to the most negative
         // integer: the chain prints as asterisks, the range starts there,
         // and the plot's questions fall to their defaults.
-        std::vector<std::string> a = {"x.pdb", "99999999999", "-99999999999 8", "", "", "",
-                                      "99999999999", "", "-99999999999", "99999999999", ""};
+        std::vector<std::string> a = {"x.pdb", "99999999999",  "-99999999999 8", "", "", "", "99999999999",
+                                      "",      "-99999999999", "99999999999",    ""};
         Plot p = plot;
         p.chain = "    *Chain*** is chosed to plot";
         p.range = "    *Plotted    3 AA-residues are from***** to    8";
@@ -630,14 +656,13 @@ std::vector<AnswerRow> answerrows()
     {
         // Single precision: 2.49999999 reads as 2.5 (chain 3), 99.4999999 as
         // 99.5 (100 columns), 20.4999999 as 20.5 (21 rows, raised to 22).
-        std::vector<std::string> a = {"x.pdb", "2.49999999", "", "", "", "", "", "",
-                                      "99.4999999", "20.4999999", ""};
+        std::vector<std::string> a = {"x.pdb", "2.49999999", "",           "",           "", "",
+                                      "",      "",           "99.4999999", "20.4999999", ""};
         Plot p = plot;
         p.chain = "    *Chain  3 is chosed to plot";
         p.nrow = 22;
-        p.resolution =
-            "    *Resolution: horizontal =  3.600 degree   vertical = 16.364 degree ( 100 x  22 "
-            "columns)";
+        p.resolution = "    *Resolution: horizontal =  3.600 degree   vertical = 16.364 degree ( 100 x  22 "
+                       "columns)";
         rows.push_back({"numbers beyond single precision", ended(a, "\n"), plain, p});
     }
     return rows;
@@ -662,8 +687,7 @@ TEST(BadInput, ConsoleAnswers)
 // so that all thirteen questions come.
 TEST(BadInput, EndOfInputAtEveryQuestion)
 {
-    const std::vector<std::string> answers = {"x.pdb", "", "", "", "", "y", "2",
-                                              "S",     "n", "", "", "", ""};
+    const std::vector<std::string> answers = {"x.pdb", "", "", "", "", "y", "2", "S", "n", "", "", "", ""};
     const std::string pdb = lines(triple());
     Flow f = counts(9, 3, 3, true);
     f.mode2 = f.glycinesymbol = true;
@@ -671,9 +695,8 @@ TEST(BadInput, EndOfInputAtEveryQuestion)
     ASSERT_EQ(pieces.size(), answers.size());
 
     const std::string bad7 = entry("ALAE", "7   ", "   90.4", "  -28.0");
-    const std::string head =
-        header(f.outname) + angletable({entry("LEUE", "6   ", lf2000, lf2000), bad7,
-                                        entry("GLUE", "8   ", lf2000, lf2000)});
+    const std::string head = header(f.outname) + angletable({entry("LEUE", "6   ", lf2000, lf2000), bad7,
+                                                             entry("GLUE", "8   ", lf2000, lf2000)});
     Result whole = test::run_in_memory(join(ended(answers, "\n")), pdb);
     ASSERT_EQ(whole.status, 0) << whole.errors;
     EXPECT_EQ(whole.console, wholeconsole(f));
@@ -688,9 +711,9 @@ TEST(BadInput, EndOfInputAtEveryQuestion)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.errors.find("end of"), std::string::npos) << r.errors;
         EXPECT_EQ(r.console, console);
-        std::string expected;            // what the output file holds by then
-        if (q >= 4) expected = header(f.outname);  // created at the output answer
-        if (q >= 6) expected = head;               // the table follows the table answer
+        std::string expected;                                   // what the output file holds by then
+        if (q >= 4) expected = header(f.outname);               // created at the output answer
+        if (q >= 6) expected = head;                            // the table follows the table answer
         if (q == 12) expected = test::mask_date(whole.output);  // all but the pause answer
         EXPECT_EQ(test::mask_date(r.output), expected);
     }
@@ -703,8 +726,7 @@ TEST(BadInput, EndOfInputAtEveryQuestion)
 TEST(BadInput, GigabyteLine)
 {
     // Named after the process: another build's tests may run at the same time.
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("badinput-gigaline-" + std::to_string(::getpid()));
+    const fs::path dir = fs::path(testing::TempDir()) / ("badinput-gigaline-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "answers.txt", std::ios::binary) << "line.pdb\n\n\n\n\ny\n\n\n\n\n\n";
@@ -728,8 +750,8 @@ TEST(BadInput, GigabyteLine)
             }
         ::close(fd);
     });
-    std::string cmd = "cd '" + dir.string() + "' && '" PHIPSIPLOT
-                      "' < answers.txt > console.out 2> errors.out";
+    std::string cmd =
+        "cd '" + dir.string() + "' && '" PHIPSIPLOT "' < answers.txt > console.out 2> errors.out";
     int raw = std::system(cmd.c_str());
     // Should the program never have opened the pipe, free the writer's open.
     if (int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
@@ -739,8 +761,8 @@ TEST(BadInput, GigabyteLine)
     Result r{WEXITSTATUS(raw), slurp("console.out"), slurp("errors.out"), slurp("line.pdb.DHPL.txt")};
     fs::remove_all(dir);
 
-    CoordRow row{"gigabyte line", "", counts(1, 1, 1, false),
-                 {entry("LEUE", "6   ", lf2000, lf2000)}, drawing("")};
+    CoordRow row{
+        "gigabyte line", "", counts(1, 1, 1, false), {entry("LEUE", "6   ", lf2000, lf2000)}, drawing("")};
     row.flow.outname = "line.pdb.DHPL.txt";
     checkcoordinates(row, r);
 }

@@ -23,9 +23,8 @@ std::string lines(std::initializer_list<std::string> ls)
     return s;
 }
 
-const std::string header =
-    "   Residue    phi    psi    Residue    phi    psi    Residue    phi    psi "
-    "   Residue    phi    psi    Residue    phi    psi ";
+const std::string header = "   Residue    phi    psi    Residue    phi    psi    Residue    phi    psi "
+                           "   Residue    phi    psi    Residue    phi    psi ";
 const std::string badheading = "   List of residues with bad angle:";
 const std::string upperleft = "   [[ UPPER LEFT ]] -180 < phi < 0, 0 < psi < 180";
 const std::string upperright = "   [[ UPPER RIGHT ]] 0 < phi < 180, 0 < psi < 180";
@@ -60,21 +59,17 @@ struct Point {
 
 // The edges of the six boxes, each tested on both sides.
 const Point edges[] = {
-    {-50, 150, false},   {-50.5f, 150, true},  // A: phi < -50
-    {-60, 100, false},   {-60, 100.5f, true},  // A: psi > 100
-    {-86, 50, false},    {-87, 50, true},      // B: phi < -86
-    {-100, 100, true},   {-100, 24, false},    // B: 24 < psi <= 100
-    {-100, 24.5f, true},
-    {-130, -40, false},  {-130, -50, true},    // D: -75 < psi < -40
-    {-130, -75, false},  {-121, -74.5f, true},
-    {-120, -60, true},   {-45, -60, false},    // E: -120 <= phi < -45
-    {-60, -23, false},   {-60, -75, false},    // E: -75 < psi < -23
-    {50, 50, true},      {55, 50, false},      // C: 40 < phi < 55
-    {40, 50, false},     {50, 23, false},      // C: 23 < psi < 82
-    {50, 82, false},     {50, 81.5f, true},
-    {-60, -176, true},   {-60, -175, false},   // F: psi < -175
-    {-44, -176, false},  {-180, -180, true},
-    {0, 0, false},       {180, 180, false},
+    {-50, 150, false},   {-50.5f, 150, true},                                          // A: phi < -50
+    {-60, 100, false},   {-60, 100.5f, true},                                          // A: psi > 100
+    {-86, 50, false},    {-87, 50, true},                                              // B: phi < -86
+    {-100, 100, true},   {-100, 24, false},                                            // B: 24 < psi <= 100
+    {-100, 24.5f, true}, {-130, -40, false},   {-130, -50, true},                      // D: -75 < psi < -40
+    {-130, -75, false},  {-121, -74.5f, true}, {-120, -60, true}, {-45, -60, false},   // E: -120 <= phi < -45
+    {-60, -23, false},   {-60, -75, false},                                            // E: -75 < psi < -23
+    {50, 50, true},      {55, 50, false},                                              // C: 40 < phi < 55
+    {40, 50, false},     {50, 23, false},                                              // C: 23 < psi < 82
+    {50, 82, false},     {50, 81.5f, true},    {-60, -176, true}, {-60, -175, false},  // F: psi < -175
+    {-44, -176, false},  {-180, -180, true},   {0, 0, false},     {180, 180, false},
 };
 
 TEST_F(Badlist, AllowedBoxesHaveExactEdges)
@@ -117,18 +112,44 @@ TEST_F(Badlist, BoxEdgesListedByQuadrant)
     slot(13, "ALAA", 13, -60, -175);
     Report r = report();
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.text,
-              lines({"", "", badheading,
-                     "", upperleft, header,
-                     "  ALAA" "6   " " " " -100.0" "   24.0"
-                     "  ALAA" "3   " " " "  -86.0" "   50.0"
-                     "  ALAA" "1   " " " "  -50.0" "  150.0",
-                     "", upperright, header,
-                     "  ALAA" "11  " " " "   40.0" "   50.0"
-                     "  ALAA" "10  " " " "   55.0" "   50.0",
-                     "", lowerleft, header,
-                     "  ALAA" "13  " " " "  -60.0" " -175.0"
-                     "  ALAA" "8   " " " "  -45.0" "  -60.0"}));
+    EXPECT_EQ(r.text, lines({"", "", badheading, "", upperleft, header,
+                             "  ALAA"
+                             "6   "
+                             " "
+                             " -100.0"
+                             "   24.0"
+                             "  ALAA"
+                             "3   "
+                             " "
+                             "  -86.0"
+                             "   50.0"
+                             "  ALAA"
+                             "1   "
+                             " "
+                             "  -50.0"
+                             "  150.0",
+                             "", upperright, header,
+                             "  ALAA"
+                             "11  "
+                             " "
+                             "   40.0"
+                             "   50.0"
+                             "  ALAA"
+                             "10  "
+                             " "
+                             "   55.0"
+                             "   50.0",
+                             "", lowerleft, header,
+                             "  ALAA"
+                             "13  "
+                             " "
+                             "  -60.0"
+                             " -175.0"
+                             "  ALAA"
+                             "8   "
+                             " "
+                             "  -45.0"
+                             "  -60.0"}));
 }
 
 TEST_F(Badlist, NonTransListThenEarlyEnd)
@@ -142,15 +163,29 @@ TEST_F(Badlist, NonTransListThenEarlyEnd)
     slot(6, "ILEF", 6, -60, 2000.0f, 20);
     slot(7, "GLYG", -7, -60, -40, 0);
     slot(8, "LYSH", 8, 2000.0f, 2000.0f, 2000.0f);  // never computed
-    slot(9, "ASPI", 9, 80, 80, 0);  // beyond the used rows
+    slot(9, "ASPI", 9, 80, 80, 0);                  // beyond the used rows
     table.used = 8;
     Report r = report();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.text, lines({"", "", "   List of non_trans peptide:", "",
-                             "   Residue    phi    psi   OMEGA",
-                             "   ALA" "1   " " " "  -60.0" "  -40.0" "  160.0",
-                             "   SER" "2   " " " "  -60.0" "  -40.0" " -160.0",
-                             "   GLY" "7   " " " "  -60.0" "  -40.0" "    0.0"}));
+    EXPECT_EQ(r.text, lines({"", "", "   List of non_trans peptide:", "", "   Residue    phi    psi   OMEGA",
+                             "   ALA"
+                             "1   "
+                             " "
+                             "  -60.0"
+                             "  -40.0"
+                             "  160.0",
+                             "   SER"
+                             "2   "
+                             " "
+                             "  -60.0"
+                             "  -40.0"
+                             " -160.0",
+                             "   GLY"
+                             "7   "
+                             " "
+                             "  -60.0"
+                             "  -40.0"
+                             "    0.0"}));
 }
 
 TEST_F(Badlist, NothingToListEndsTheRunSilently)
@@ -172,7 +207,11 @@ TEST_F(Badlist, GlycineJudgedOnlyWhenKept)
     const Case cases[] = {
         {true, -1,
          lines({"", "", badheading, "", lowerright, header,
-                "  GLYA" "7   " " " "   60.0" "  -60.0"})},
+                "  GLYA"
+                "7   "
+                " "
+                "   60.0"
+                "  -60.0"})},
         {false, 0, ""},
     };
     for (const Case& c : cases) {
@@ -201,51 +240,156 @@ TEST_F(Badlist, QuadrantsInLinesOfFive)
     for (int i = 0; i < 11; ++i) slot(12 + i, "LYSC", 1001 + i, 105.0f - 10.0f * i, -90);
     Report r = report();
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.text,
-              lines({"", "", badheading,
-                     "", upperleft, header,
-                     "  ALAA" "102 " " " "  -40.0" "   10.0"
-                     "  ALAA" "105 " " " "  -30.0" "   10.0"
-                     "  ALAA" "103 " " " "  -20.0" "   10.0"
-                     "  ALAA" "101 " " " "  -10.0" "   10.0"
-                     "  ALAA" "104 " " " "   -1.0" "   10.0",
-                     "", upperright, header,
-                     "  GLUB" "202 " " " "   10.0" "   90.0"
-                     "  GLUB" "204 " " " "   20.0" "   90.0"
-                     "  GLUB" "206 " " " "   30.0" "   90.0"
-                     "  GLUB" "205 " " " "   60.0" "   90.0"
-                     "  GLUB" "203 " " " "   70.0" "   90.0",
-                     "  GLUB" "201 " " " "   80.0" "   90.0",
-                     "", lowerright, header,
-                     "  LYSC" "1011" " " "    5.0" "  -90.0"
-                     "  LYSC" "1010" " " "   15.0" "  -90.0"
-                     "  LYSC" "1009" " " "   25.0" "  -90.0"
-                     "  LYSC" "1008" " " "   35.0" "  -90.0"
-                     "  LYSC" "1007" " " "   45.0" "  -90.0",
-                     "  LYSC" "1006" " " "   55.0" "  -90.0"
-                     "  LYSC" "1005" " " "   65.0" "  -90.0"
-                     "  LYSC" "1004" " " "   75.0" "  -90.0"
-                     "  LYSC" "1003" " " "   85.0" "  -90.0"
-                     "  LYSC" "1002" " " "   95.0" "  -90.0",
-                     "  LYSC" "1001" " " "  105.0" "  -90.0"}));
+    EXPECT_EQ(r.text, lines({"", "", badheading, "", upperleft, header,
+                             "  ALAA"
+                             "102 "
+                             " "
+                             "  -40.0"
+                             "   10.0"
+                             "  ALAA"
+                             "105 "
+                             " "
+                             "  -30.0"
+                             "   10.0"
+                             "  ALAA"
+                             "103 "
+                             " "
+                             "  -20.0"
+                             "   10.0"
+                             "  ALAA"
+                             "101 "
+                             " "
+                             "  -10.0"
+                             "   10.0"
+                             "  ALAA"
+                             "104 "
+                             " "
+                             "   -1.0"
+                             "   10.0",
+                             "", upperright, header,
+                             "  GLUB"
+                             "202 "
+                             " "
+                             "   10.0"
+                             "   90.0"
+                             "  GLUB"
+                             "204 "
+                             " "
+                             "   20.0"
+                             "   90.0"
+                             "  GLUB"
+                             "206 "
+                             " "
+                             "   30.0"
+                             "   90.0"
+                             "  GLUB"
+                             "205 "
+                             " "
+                             "   60.0"
+                             "   90.0"
+                             "  GLUB"
+                             "203 "
+                             " "
+                             "   70.0"
+                             "   90.0",
+                             "  GLUB"
+                             "201 "
+                             " "
+                             "   80.0"
+                             "   90.0",
+                             "", lowerright, header,
+                             "  LYSC"
+                             "1011"
+                             " "
+                             "    5.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1010"
+                             " "
+                             "   15.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1009"
+                             " "
+                             "   25.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1008"
+                             " "
+                             "   35.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1007"
+                             " "
+                             "   45.0"
+                             "  -90.0",
+                             "  LYSC"
+                             "1006"
+                             " "
+                             "   55.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1005"
+                             " "
+                             "   65.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1004"
+                             " "
+                             "   75.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1003"
+                             " "
+                             "   85.0"
+                             "  -90.0"
+                             "  LYSC"
+                             "1002"
+                             " "
+                             "   95.0"
+                             "  -90.0",
+                             "  LYSC"
+                             "1001"
+                             " "
+                             "  105.0"
+                             "  -90.0"}));
     EXPECT_EQ(header.size(), 125u);
 }
 
 TEST_F(Badlist, AxisValuesBelongToTheQuadrantThatStartsThere)
 {
-    slot(1, "ALAA", 1, 180, 50);    // counted, but in no quadrant
+    slot(1, "ALAA", 1, 180, 50);  // counted, but in no quadrant
     slot(2, "ALAA", 2, 0, -180);
     slot(3, "ALAA", 3, -180, -30);
-    slot(4, "ALAA", 4, 30, 180);    // counted, but in no quadrant
+    slot(4, "ALAA", 4, 30, 180);  // counted, but in no quadrant
     slot(5, "ALAA", 5, 0, 0);
     slot(6, "ALAA", 6, -180, 0);
     Report r = report();
     EXPECT_EQ(r.status, -1);
-    EXPECT_EQ(r.text, lines({"", "", badheading,
-                             "", upperleft, header, "  ALAA" "6   " " " " -180.0" "    0.0",
-                             "", upperright, header, "  ALAA" "5   " " " "    0.0" "    0.0",
-                             "", lowerleft, header, "  ALAA" "3   " " " " -180.0" "  -30.0",
-                             "", lowerright, header, "  ALAA" "2   " " " "    0.0" " -180.0"}));
+    EXPECT_EQ(r.text, lines({"", "", badheading, "", upperleft, header,
+                             "  ALAA"
+                             "6   "
+                             " "
+                             " -180.0"
+                             "    0.0",
+                             "", upperright, header,
+                             "  ALAA"
+                             "5   "
+                             " "
+                             "    0.0"
+                             "    0.0",
+                             "", lowerleft, header,
+                             "  ALAA"
+                             "3   "
+                             " "
+                             " -180.0"
+                             "  -30.0",
+                             "", lowerright, header,
+                             "  ALAA"
+                             "2   "
+                             " "
+                             "    0.0"
+                             " -180.0"}));
 }
 
 TEST_F(Badlist, ResiduesOnTheUpperEdgesAloneStillCount)
@@ -265,9 +409,21 @@ TEST_F(Badlist, EqualPhiPrintedInTheSortsOrder)
     slot(3, "ALAC", 3, -30, 30);
     Report r = report();
     EXPECT_EQ(r.text, lines({"", "", badheading, "", upperleft, header,
-                             "  ALAC" "3   " " " "  -30.0" "   30.0"
-                             "  ALAB" "2   " " " "  -30.0" "   20.0"
-                             "  ALAA" "1   " " " "  -30.0" "   10.0"}));
+                             "  ALAC"
+                             "3   "
+                             " "
+                             "  -30.0"
+                             "   30.0"
+                             "  ALAB"
+                             "2   "
+                             " "
+                             "  -30.0"
+                             "   20.0"
+                             "  ALAA"
+                             "1   "
+                             " "
+                             "  -30.0"
+                             "   10.0"}));
 }
 
 }  // namespace

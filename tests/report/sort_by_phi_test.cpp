@@ -107,7 +107,8 @@ TEST(SortByPhi, SortsAnyInputAsAPermutation)
             ASSERT_EQ(r.omega.degrees, static_cast<float>(was) + 0.5f);
             ASSERT_EQ(r.phi.degrees, phi[static_cast<std::size_t>(was - 1)]);
             if (k > 1) {
-                ASSERT_LE(v[static_cast<std::size_t>(k - 2)].phi.degrees, r.phi.degrees) << "n " << n << ", row " << k;
+                ASSERT_LE(v[static_cast<std::size_t>(k - 2)].phi.degrees, r.phi.degrees)
+                    << "n " << n << ", row " << k;
             }
         }
     }

@@ -67,7 +67,8 @@ std::vector<AnswerSet> answer_sets()
     all.plot.glycine_symbol = '@';
     all.plot.columns = plot_columns(81);
     all.plot.rows = plot_rows(31, all.plot.columns);
-    sets.push_back({"1hpv.pdb", "x.pdb\nB2\n10 50\n\nChain B, residues 10 to 50\nn\n2\n#\nN\n@\n81\n31\n\n", all});
+    sets.push_back(
+        {"1hpv.pdb", "x.pdb\nB2\n10 50\n\nChain B, residues 10 to 50\nn\n2\n#\nN\n@\n81\n31\n\n", all});
 
     ReportChoices wide = defaults;
     wide.table = true;

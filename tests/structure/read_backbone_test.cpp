@@ -36,8 +36,8 @@ std::optional<double> angle(const std::string& text)
 std::string describe(const BackboneRow& r)
 {
     std::ostringstream s;
-    s << "model " << r.model << " chain " << r.chain << " " << r.resname << " " << r.seqnum
-      << r.icode << " altloc " << (r.altloc ? r.altloc : '-');
+    s << "model " << r.model << " chain " << r.chain << " " << r.resname << " " << r.seqnum << r.icode
+      << " altloc " << (r.altloc ? r.altloc : '-');
     return s.str();
 }
 
@@ -130,7 +130,8 @@ TEST(ArchiveFormats, GzipOfTwoMembersIsReadWhole)
     test::write_file(tmp / "a", text.substr(0, text.size() / 2));
     test::write_file(tmp / "b", text.substr(text.size() / 2));
     const std::string two = tmp / "two.cif.gz";
-    ASSERT_EQ(test::shell("cd " + test::quoted(tmp.path.string()) + " && gzip -c a > two.cif.gz && gzip -c b >> two.cif.gz")
+    ASSERT_EQ(test::shell("cd " + test::quoted(tmp.path.string()) +
+                          " && gzip -c a > two.cif.gz && gzip -c b >> two.cif.gz")
                   .status,
               0);
     const BackboneFile a = read_backbone(data + "structures/1orc.pdb", {}), b = read_backbone(two, {});
@@ -177,12 +178,9 @@ TEST(Selection, RangesWithInsertionCodes)
         ResidueBound first, last;
         std::string expected;
     } cases[] = {
-        {{56, 'B'}, {57}, "56B 56C 56D 56E 57"},
-        {{56}, {56}, "56 56A 56B 56C 56D 56E"},
-        {{56, 'A'}, {56, 'C'}, "56A 56B 56C"},
-        {{55}, {56, 'A'}, "55 56 56A"},
-        {{56, 'E'}, {56, 'E'}, "56E"},
-        {{56, 'F'}, {56, 'Z'}, ""},
+        {{56, 'B'}, {57}, "56B 56C 56D 56E 57"}, {{56}, {56}, "56 56A 56B 56C 56D 56E"},
+        {{56, 'A'}, {56, 'C'}, "56A 56B 56C"},   {{55}, {56, 'A'}, "55 56 56A"},
+        {{56, 'E'}, {56, 'E'}, "56E"},           {{56, 'F'}, {56, 'Z'}, ""},
     };
     for (const auto& c : cases) {
         Selection sel;
@@ -226,8 +224,9 @@ TEST(PeptideBond, ChainBreakGivesNoAngle)
     test::TempDir tmp;
     auto atom = [](int serial, const char* name, int res, double x, double y, double z) {
         char line[100];
-        std::snprintf(line, sizeof line, "ATOM  %5d  %-3s ALA A%4d    %8.3f%8.3f%8.3f  1.00 10.00           %c\n",
-                      serial, name, res, x, y, z, name[0]);
+        std::snprintf(line, sizeof line,
+                      "ATOM  %5d  %-3s ALA A%4d    %8.3f%8.3f%8.3f  1.00 10.00           %c\n", serial, name,
+                      res, x, y, z, name[0]);
         return std::string(line);
     };
     // A planar trans zig-zag: CA(1) C(1) N(2) CA(2) in one plane, trans.
@@ -265,14 +264,20 @@ TEST(BadInput, EachFileGivesItsReason)
     test::TempDir tmp;
     const std::vector<BadFile> cases = {
         {"empty.pdb", "", "empty file"},
-        {"binary.pdb", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16), "binary"},
+        {"binary.pdb",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                     16),
+         "binary"},
         {"page.cif", "<!DOCTYPE html>\n<html><body>Not Found</body></html>\n", "HTML"},
         {"blanks.pdb", "  \n\n \t\n", "blanks"},
         {"cut.cif.gz", truncated(data + "structures/1cbs.cif.gz"), "truncated"},
         {"garbage.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "this is not deflate data at all",
          "gzip"},
-        {"broken.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.type_symbol\n1 'unterminated\n", "line 5, column 16: unterminated"},
-        {"nocolumn.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n1 2.0\n", "no type_symbol column"},
+        {"broken.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.type_symbol\n1 'unterminated\n",
+         "line 5, column 16: unterminated"},
+        {"nocolumn.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n1 2.0\n",
+         "no type_symbol column"},
         {"noatoms.cif", "data_x\n_cell.length_a 10\n", ""},
         {"short.pdb", "ATOM      1  N   ALA A   1      11.000\n", "too short"},
     };

@@ -66,9 +66,10 @@ struct Reader {
         v = 0;
         for (int i = 0; i < 4; ++i) {
             char c = peek();
-            int d = c >= '0' && c <= '9' ? c - '0'
+            int d = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0 || end()) return false;
             v = v * 16 + static_cast<std::uint32_t>(d);
             ++at;

@@ -26,7 +26,8 @@ int paeth(int a, int b, int c)
 Image read_png(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (file.size() < 8 || !std::equal(signature, signature + 8, file.begin()))
         throw std::runtime_error(path + ": not a PNG file");
@@ -37,7 +38,8 @@ Image read_png(const std::string& path)
     for (std::size_t at = 8; at + 12 <= file.size();) {
         const std::uint32_t length = big_endian(&file[at]);
         if (at + 12 + length > file.size()) throw std::runtime_error(path + ": truncated chunk");
-        const std::string type(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+        const std::string type(file.begin() + static_cast<long>(at) + 4,
+                               file.begin() + static_cast<long>(at) + 8);
         const unsigned char* data = &file[at + 8];
         if (type == "IHDR") {
             img.width = static_cast<int>(big_endian(data));
@@ -67,9 +69,12 @@ Image read_png(const std::string& path)
         const unsigned char* line = &raw[static_cast<std::size_t>(y) * (stride + 1)];
         const int filter = line[0];
         for (std::size_t k = 0; k < stride; ++k) {
-            const int a = k >= static_cast<std::size_t>(channels) ? row[k - static_cast<std::size_t>(channels)] : 0;
+            const int a =
+                k >= static_cast<std::size_t>(channels) ? row[k - static_cast<std::size_t>(channels)] : 0;
             const int b = previous[k];
-            const int c = k >= static_cast<std::size_t>(channels) ? previous[k - static_cast<std::size_t>(channels)] : 0;
+            const int c = k >= static_cast<std::size_t>(channels)
+                              ? previous[k - static_cast<std::size_t>(channels)]
+                              : 0;
             int predicted = 0;
             switch (filter) {
             case 0: predicted = 0; break;
@@ -90,7 +95,9 @@ Image read_png(const std::string& path)
 
 Rgb hex_colour(const std::string& hex)
 {
-    const auto part = [&](int k) { return std::stoi(hex.substr(static_cast<std::size_t>(1 + 2 * k), 2), nullptr, 16); };
+    const auto part = [&](int k) {
+        return std::stoi(hex.substr(static_cast<std::size_t>(1 + 2 * k), 2), nullptr, 16);
+    };
     return {part(0), part(1), part(2)};
 }
 

@@ -17,7 +17,11 @@ struct Image {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;  // row by row from the top left
 
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    Rgb at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
 };
 
 // The image in a PNG file; throws std::runtime_error saying what is wrong

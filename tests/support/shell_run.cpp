@@ -12,8 +12,10 @@ std::string quoted(const std::string& text)
 {
     std::string q = "'";
     for (char c : text) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -37,8 +39,10 @@ ShellRun shell(const std::string& command)
     const std::string full = "( " + command + " ) < /dev/null > " + quoted(out) + " 2> " + quoted(err);
     ShellRun r;
     const int raw = std::system(full.c_str());
-    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-    else if (raw != -1 && WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
+    if (raw != -1 && WIFEXITED(raw))
+        r.status = WEXITSTATUS(raw);
+    else if (raw != -1 && WIFSIGNALED(raw))
+        r.status = 128 + WTERMSIG(raw);
     r.out = read_file(out);
     r.err = read_file(err);
     return r;

@@ -22,7 +22,7 @@ ScannedNumbers scan(const std::string& text, int32_t first = 1, int32_t last = 8
 
 // Checks nval and all ten values, the sign of a zero included.
 void expect_scan(const ScannedNumbers& s, int32_t count, const std::vector<float>& values,
-                const std::string& what)
+                 const std::string& what)
 {
     EXPECT_EQ(s.count, count) << what;
     for (std::size_t i = 0; i < 10; ++i) {

@@ -7,7 +7,8 @@
 namespace phipsi {
 namespace {
 
-TEST(Evaluation, EachThresholdIsInclusive) {
+TEST(Evaluation, EachThresholdIsInclusive)
+{
     struct Case {
         RamaClass c;
         double value;
@@ -40,7 +41,8 @@ TEST(Evaluation, EachThresholdIsInclusive) {
     }
 }
 
-TEST(Evaluation, Names) {
+TEST(Evaluation, Names)
+{
     EXPECT_EQ(evaluation_name(Evaluation::Favored), "Favored");
     EXPECT_EQ(evaluation_name(Evaluation::Allowed), "Allowed");
     EXPECT_EQ(evaluation_name(Evaluation::Outlier), "OUTLIER");

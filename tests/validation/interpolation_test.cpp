@@ -13,11 +13,10 @@
 namespace phipsi {
 namespace {
 
-double general(double phi, double psi) {
-    return interpolate(top8000_grid(RamaClass::General), phi, psi);
-}
+double general(double phi, double psi) { return interpolate(top8000_grid(RamaClass::General), phi, psi); }
 
-TEST(Interpolation, AtBinCentresGivesTheTableValue) {
+TEST(Interpolation, AtBinCentresGivesTheTableValue)
+{
     // -63.0 -43.0 1.0 / -61.0 -41.0 0.9567866289765165 / 179.0 -179.0 0.0034230091396416297
     EXPECT_DOUBLE_EQ(general(-63, -43), 1.0);
     EXPECT_DOUBLE_EQ(general(-61, -41), 0.9567866289765165);
@@ -26,7 +25,8 @@ TEST(Interpolation, AtBinCentresGivesTheTableValue) {
     EXPECT_DOUBLE_EQ(general(179 - 360, -179 + 720), 0.0034230091396416297);
 }
 
-TEST(Interpolation, BetweenCentres) {
+TEST(Interpolation, BetweenCentres)
+{
     // -63.0 -43.0 1.0               -61.0 -43.0 0.995299720526469
     // -63.0 -41.0 0.9947157178664311 -61.0 -41.0 0.9567866289765165
     // phi -62.5: fx = 0.25; psi -42: fy = 0.5.
@@ -37,7 +37,8 @@ TEST(Interpolation, BetweenCentres) {
     EXPECT_NEAR(general(-63, -42), 0.5 * 1.0 + 0.5 * 0.9947157178664311, 1e-15);
 }
 
-TEST(Interpolation, AcrossTheWrap) {
+TEST(Interpolation, AcrossTheWrap)
+{
     // -179.0 -179.0 0.005560270487425575   -179.0 179.0 0.007019335197746127
     //  179.0 -179.0 0.0034230091396416297   179.0 179.0 0.004306548647892551
     // phi 180: halfway from 179 to 181 = -179 (fx = 0.5); psi -179.5: from 179
@@ -49,7 +50,8 @@ TEST(Interpolation, AcrossTheWrap) {
     EXPECT_NEAR(general(180, 180.5), expected, 1e-15);
 }
 
-TEST(Interpolation, BinsTheTableLeavesOutAreZero) {
+TEST(Interpolation, BinsTheTableLeavesOutAreZero)
+{
     // trans-Pro lists -9.0 -65.0 1.5068410584051594E-5 but none of (-9,-67),
     // (-7,-67), (-7,-65); phi -8.5: fx = 0.25; psi -66: fy = 0.5.
     const RamaGrid transpro = top8000_grid(RamaClass::TransPro);
@@ -58,7 +60,8 @@ TEST(Interpolation, BinsTheTableLeavesOutAreZero) {
     EXPECT_EQ(interpolate(transpro, 62, 62), 0.0);
 }
 
-TEST(Interpolation, AngleThatIsNotANumberGivesNaN) {
+TEST(Interpolation, AngleThatIsNotANumberGivesNaN)
+{
     EXPECT_TRUE(std::isnan(general(std::nan(""), 0)));
     EXPECT_TRUE(std::isnan(general(0, INFINITY)));
 }
@@ -72,7 +75,8 @@ namespace {
 // phenix's own evaluator at points over the whole plane, every class
 // (tests/reference/make_rama_eval_points.py): on the six-digit tables our
 // interpolation gives the same numbers.
-TEST(Interpolation, AgreesWithPhenixEvaluator) {
+TEST(Interpolation, AgreesWithPhenixEvaluator)
+{
     std::ifstream in(std::string(TEST_DATA_DIR) + "/ramalyze/rama_eval_points.tsv");
     ASSERT_TRUE(in);
     std::string line;
@@ -85,7 +89,8 @@ TEST(Interpolation, AgreesWithPhenixEvaluator) {
         fields >> phi >> psi >> value;
         const auto c = rama_class_named(name);
         ASSERT_TRUE(c) << line;
-        const double ours = interpolate(top8000_grid(*c, TablePrecision::SixDigits), std::stod(phi), std::stod(psi));
+        const double ours =
+            interpolate(top8000_grid(*c, TablePrecision::SixDigits), std::stod(phi), std::stod(psi));
         EXPECT_NEAR(ours, std::stod(value), 1e-15) << line;
         ++points;
     }

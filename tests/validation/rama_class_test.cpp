@@ -5,7 +5,8 @@
 namespace phipsi {
 namespace {
 
-TEST(RamaClass, ClassifyByPrecedence) {
+TEST(RamaClass, ClassifyByPrecedence)
+{
     struct Case {
         const char* resname;
         bool before_proline;
@@ -23,7 +24,7 @@ TEST(RamaClass, ClassifyByPrecedence) {
         {"PRO", false, -30.0, RamaClass::TransPro},
         {"PRO", false, -175.0, RamaClass::TransPro},
         {"PRO", false, std::nullopt, RamaClass::TransPro},  // no omega: trans, as phenix
-        {"PRO", true, 180.0, RamaClass::TransPro},  // Pro before pre-Pro
+        {"PRO", true, 180.0, RamaClass::TransPro},          // Pro before pre-Pro
         {"PRO", true, 5.0, RamaClass::CisPro},
         {"ALA", true, 180.0, RamaClass::PrePro},
         {"ILE", true, 180.0, RamaClass::PrePro},  // pre-Pro before Ile/Val
@@ -49,7 +50,8 @@ TEST(RamaClass, ClassifyByPrecedence) {
     }
 }
 
-TEST(RamaClass, NamesBothWays) {
+TEST(RamaClass, NamesBothWays)
+{
     const char* names[] = {"General", "Glycine", "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"};
     for (std::size_t i = 0; i < rama_classes.size(); ++i) {
         EXPECT_EQ(rama_class_name(rama_classes[i]), names[i]);

@@ -5,7 +5,8 @@
 namespace phipsi {
 namespace {
 
-BackboneRow residue(const char* name, std::optional<double> phi, std::optional<double> psi) {
+BackboneRow residue(const char* name, std::optional<double> phi, std::optional<double> psi)
+{
     BackboneRow row;
     row.resname = name;
     row.phi = phi;
@@ -14,7 +15,8 @@ BackboneRow residue(const char* name, std::optional<double> phi, std::optional<d
     return row;
 }
 
-TEST(RamaValidation, ScoresInTheResiduesOwnClass) {
+TEST(RamaValidation, ScoresInTheResiduesOwnClass)
+{
     // Glycine: 179.0 179.0 0.4862379812846838 -> Favored; the General table
     // has 0.004306548647892551 there, which would only be Allowed.
     const auto gly = validate_rama(residue("GLY", 179, 179));
@@ -30,7 +32,8 @@ TEST(RamaValidation, ScoresInTheResiduesOwnClass) {
     EXPECT_EQ(validate_rama(residue("PRO", 62, 62))->evaluation, Evaluation::Outlier);
 }
 
-TEST(RamaValidation, NothingWithoutBothAngles) {
+TEST(RamaValidation, NothingWithoutBothAngles)
+{
     EXPECT_FALSE(validate_rama(residue("ALA", std::nullopt, 120)));
     EXPECT_FALSE(validate_rama(residue("ALA", -60, std::nullopt)));
 }

@@ -5,7 +5,8 @@
 namespace phipsi {
 namespace {
 
-double cell(RamaClass c, double phi, double psi, TablePrecision p = TablePrecision::Published) {
+double cell(RamaClass c, double phi, double psi, TablePrecision p = TablePrecision::Published)
+{
     const auto i = static_cast<int>((phi + 179) / 2);
     const auto j = static_cast<int>((psi + 179) / 2);
     return top8000_grid(c, p)[static_cast<std::size_t>(i * rama_bins + j)];
@@ -13,7 +14,8 @@ double cell(RamaClass c, double phi, double psi, TablePrecision p = TablePrecisi
 
 // One line of each table file lands in its class's grid, in its bin: the
 // grids are in RamaClass order and row-major by phi.
-TEST(Top8000, EachClassHoldsItsOwnTable) {
+TEST(Top8000, EachClassHoldsItsOwnTable)
+{
     struct Case {
         RamaClass c;
         double phi, psi, value;  // a line of the class's .data file
@@ -33,7 +35,8 @@ TEST(Top8000, EachClassHoldsItsOwnTable) {
     }
 }
 
-TEST(Top8000, SixDigitCopyIsRoundedAsPhenixCarriesIt) {
+TEST(Top8000, SixDigitCopyIsRoundedAsPhenixCarriesIt)
+{
     // -179.0 -179.0 0.005560270487425575 in the General table.
     EXPECT_EQ(cell(RamaClass::General, -179, -179, TablePrecision::SixDigits), 0.00556027);
     EXPECT_EQ(cell(RamaClass::General, -63, -43, TablePrecision::SixDigits), 1.0);

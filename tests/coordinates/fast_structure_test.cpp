@@ -1,8 +1,10 @@
 // The fast reader against gemmi's reading: every entry of tests/data, as it
 // is and written out again as mmCIF by gemmi, plain and gzip-compressed, must
-// give the same rows through both, and the fast reader must read them itself.
-// Then hand-made mmCIF that tries the rules one by one: either both readers
-// give the same rows (or the same refusal), or the fast reader declines.
+// give the same rows through both, and the same Rama-Z cells, phenix.ramalyze
+// text and Rama-Z text from the structures the two readers build; the fast
+// reader must read them itself. Then hand-made mmCIF that tries the rules one
+// by one: either both readers give the same output (or the same refusal), or
+// the fast reader declines.
 #include "coordinates/read_rows.hpp"
 
 #include "support/files.hpp"
@@ -13,12 +15,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
+#include "formats/rama_z_text.hpp"
+#include "formats/ramalyze_text.hpp"
+#include "formats/table_columns.hpp"
+#include "formats/table_writer.hpp"
+#include "ramalyze/ramalyze_selection.hpp"
+#include "ramaz/rama_z_rows.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -53,6 +64,23 @@ void write_gzip(const std::string& path, const std::string& text)
     gzclose(f);
 }
 
+// What every format prints from a structure beside the rows: the table with
+// its Rama-Z cells, phenix.ramalyze's text and each model's Rama-Z text.
+std::string formats_text(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
+                         const Selection& selection)
+{
+    std::string out;
+    const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(st, false);
+    const std::vector<Cell> cells = extra_table_cells(rows, ModifiedResidues::skip, rama_z.get());
+    const TableWriter table(TableFormat::tsv, extra_table_columns());
+    const std::size_t width = extra_table_columns().size();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        table.row(out, "f", rows[i], std::span<const Cell>(cells).subspan(i * width, width));
+    write_ramalyze(ramalyze_selection(st, std::nullopt, selection), out);
+    for (std::size_t m = 0; m < st.models.size(); ++m) write_rama_z(model_rama_z(st, m), out);
+    return out;
+}
+
 // Both readers on one file; `fast_reads` whether the fast reader must read
 // it itself rather than decline.
 void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
@@ -65,6 +93,11 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(fast.note, gemmi.note) << path;
         EXPECT_EQ(gemmi.error, "") << path;
         expect_same_rows(fast.rows, gemmi.rows, path);
+        const std::optional<gemmi::Structure> slim = fast_read(path, Reader::fast);
+        ASSERT_TRUE(slim.has_value());
+        const gemmi::Structure whole = read_structure_file(path, nullptr, ReadAs::phenix);
+        EXPECT_EQ(formats_text(*slim, fast.rows, selection), formats_text(whole, gemmi.rows, selection))
+            << path;
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
     }
