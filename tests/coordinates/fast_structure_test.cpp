@@ -324,6 +324,18 @@ TEST(FastReader, HandMadeMmcif)
                                    "ATOM 5 "),
                       "ATOM 6 "),
          true},
+        // What the slim structure keeps: main-chain names in lower case
+        // (phenix's walk ignores case), a residue of side-chain atoms only
+        // (a residue of the CA finder's chain all the same), a CA-only one.
+        {"lower-case main-chain names",
+         replaced(replaced(base, "ATOM 5 C CA . ALA", "ATOM 5 C ca . ALA"), "ATOM 4 N N . ALA",
+                  "ATOM 4 N n . ALA"),
+         true},
+        {"side-chain atoms only, and CA only",
+         base + "ATOM 10 C CG . LYS A 1 4 ? 9.000 6.000 1.000 1 10 4 A 1\n"
+                "ATOM 11 C CA . GLY A 1 5 ? 11.000 6.500 1.500 1 10 5 A 1\n"
+                "ATOM 12 C CD A LYS A 1 6 ? 13.000 7.000 2.000 1 10 6 A 1\n",
+         true},
         {"a chain that comes back",
          replaced(base, "3.332 1.536 0.000 1 10 2 A", "3.332 1.536 0.000 1 10 2 B"), true},
     };
