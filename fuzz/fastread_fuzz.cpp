@@ -1,11 +1,14 @@
 // Fuzz target: any bytes as a structure file, read by the fast reader and by
 // gemmi. Wherever the fast reader reads a file, gemmi must read it too and
-// give the same rows to the bit and the same note; the automatic choice must
-// always give what gemmi gives, rows or error.
+// give the same rows to the bit and the same note, and the two structures the
+// same Rama-Z cells, phenix.ramalyze text and Rama-Z text; the automatic
+// choice must always give what gemmi gives, rows or error.
 //
 // Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
 // bit 2 select model 2), bytes 1.. the file.
 #include "coordinates/read_rows.hpp"
+#include "structure/structure_file.hpp"
+#include "support/structure_outputs.hpp"
 
 #include "memory_file.hpp"
 
@@ -46,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const BackboneFile automatic = read_rows(file.path, sel, Reader::automatic);
     if (fast.error.empty() && (!gemmi.error.empty() || fast.note != gemmi.note || !same_rows(fast, gemmi)))
         std::abort();  // the fast reader read a file otherwise than gemmi
+    if (fast.error.empty() &&
+        test::structure_outputs(*fast_read(file.path, Reader::fast), fast.rows, sel) !=
+            test::structure_outputs(read_structure_file(file.path, nullptr, ReadAs::phenix), gemmi.rows, sel))
+        std::abort();
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
         std::abort();
     return 0;

@@ -9,27 +9,20 @@
 
 #include "support/files.hpp"
 #include "support/shell_run.hpp"
+#include "support/structure_outputs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
-#include "formats/rama_z_text.hpp"
-#include "formats/ramalyze_text.hpp"
-#include "formats/table_columns.hpp"
-#include "formats/table_writer.hpp"
-#include "ramalyze/ramalyze_selection.hpp"
-#include "ramaz/rama_z_rows.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -64,23 +57,6 @@ void write_gzip(const std::string& path, const std::string& text)
     gzclose(f);
 }
 
-// What every format prints from a structure beside the rows: the table with
-// its Rama-Z cells, phenix.ramalyze's text and each model's Rama-Z text.
-std::string formats_text(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
-                         const Selection& selection)
-{
-    std::string out;
-    const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(st, false);
-    const std::vector<Cell> cells = extra_table_cells(rows, ModifiedResidues::skip, rama_z.get());
-    const TableWriter table(TableFormat::tsv, extra_table_columns());
-    const std::size_t width = extra_table_columns().size();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        table.row(out, "f", rows[i], std::span<const Cell>(cells).subspan(i * width, width));
-    write_ramalyze(ramalyze_selection(st, std::nullopt, selection), out);
-    for (std::size_t m = 0; m < st.models.size(); ++m) write_rama_z(model_rama_z(st, m), out);
-    return out;
-}
-
 // Both readers on one file; `fast_reads` whether the fast reader must read
 // it itself rather than decline.
 void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
@@ -96,7 +72,8 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         const std::optional<gemmi::Structure> slim = fast_read(path, Reader::fast);
         ASSERT_TRUE(slim.has_value());
         const gemmi::Structure whole = read_structure_file(path, nullptr, ReadAs::phenix);
-        EXPECT_EQ(formats_text(*slim, fast.rows, selection), formats_text(whole, gemmi.rows, selection))
+        EXPECT_EQ(test::structure_outputs(*slim, fast.rows, selection),
+                  test::structure_outputs(whole, gemmi.rows, selection))
             << path;
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
