@@ -6,6 +6,7 @@
 // still parseable (TSV fields line up, each JSON Lines line is one object
 // with the header's keys, strings escaped so that they decode to the bytes
 // of the names).
+#include "support/atom_site.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "support/shell_run.hpp"
@@ -191,15 +192,7 @@ std::string million_atoms()
     return s;
 }
 
-const std::vector<std::string> atom_site_tags = {"group_PDB",      "id",
-                                                 "type_symbol",    "label_atom_id",
-                                                 "label_alt_id",   "label_comp_id",
-                                                 "label_asym_id",  "label_entity_id",
-                                                 "label_seq_id",   "pdbx_PDB_ins_code",
-                                                 "Cartn_x",        "Cartn_y",
-                                                 "Cartn_z",        "occupancy",
-                                                 "B_iso_or_equiv", "auth_seq_id",
-                                                 "auth_asym_id",   "pdbx_PDB_model_num"};
+const std::vector<std::string>& atom_site_tags = test::atom_site_columns;
 
 // An mmCIF file of one _atom_site loop, without the column named left_out.
 struct Cif {

@@ -7,6 +7,7 @@
 // the fast reader declines.
 #include "coordinates/read_rows.hpp"
 
+#include "support/atom_site.hpp"
 #include "support/files.hpp"
 #include "support/shell_run.hpp"
 #include "support/structure_outputs.hpp"
@@ -173,15 +174,7 @@ TEST(FastReader, SelectionsAgree)
 }
 
 // Three alanines, the atom table's columns in the given order.
-const std::vector<std::string> columns = {"group_PDB",      "id",
-                                          "type_symbol",    "label_atom_id",
-                                          "label_alt_id",   "label_comp_id",
-                                          "label_asym_id",  "label_entity_id",
-                                          "label_seq_id",   "pdbx_PDB_ins_code",
-                                          "Cartn_x",        "Cartn_y",
-                                          "Cartn_z",        "occupancy",
-                                          "B_iso_or_equiv", "auth_seq_id",
-                                          "auth_asym_id",   "pdbx_PDB_model_num"};
+const std::vector<std::string>& columns = test::atom_site_columns;
 
 std::string atom_table(const std::vector<std::size_t>& order, const std::vector<std::string>& models = {"1"})
 {
