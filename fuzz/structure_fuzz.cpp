@@ -66,9 +66,10 @@ void check_rows(const BackboneFile& f, const Selection& sel)
         bool first = i == 0 || f.rows[i - 1].model != r.model || f.rows[i - 1].chain != r.chain ||
                      f.rows[i - 1].seqnum != r.seqnum || f.rows[i - 1].icode != r.icode;
         if (r.counted_conformer != (r.altloc == '\0' || r.altloc == 'A')) std::abort();
-        // Two rows of one number without a letter, one after the other, come
-        // from damaged text read as two residues (fuzz/open-findings/ holds
-        // one such input, to be explained); lettered rows stay in order.
+        // Lettered rows stay in order. Two rows of one label without a letter
+        // may follow each other: a chain ID that comes back after a chain
+        // giving no rows is a chain of its own (fuzz/regressions/structure/
+        // chain-id-back-after-a-chain-without-rows).
         if (!first && r.altloc != '\0' && !(r.altloc > f.rows[i - 1].altloc)) std::abort();
     }
 }

@@ -22,6 +22,7 @@
 #include "structure/backbone_walk.hpp"
 #include "structure/read_backbone.hpp"
 #include "table.hpp"
+#include "trajectory.hpp"
 #include "validation/evaluation.hpp"
 
 namespace py = pybind11;
@@ -247,12 +248,57 @@ Table ensemble(Table& in)
 class Trajectory {
 public:
     using Indices = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+    using Positions = py::array_t<float, py::array::c_style | py::array::forcecast>;
 
     Trajectory(Indices n, Indices ca, Indices c,
                py::array_t<bool, py::array::c_style | py::array::forcecast> follows,
                const std::vector<std::string>& chain, Indices resseq, const std::vector<std::string>& icode,
                const std::vector<std::string>& resname, std::string title, std::size_t frames)
-        : frames_(frames)
+        : frames_(topology(n, ca, c, follows, chain, resseq, icode, resname), std::move(title))
+    {
+        if (frames_.rows_per_frame() == 0)
+            raise(PyExc_ValueError, "trajectory: no residue has the atoms N, CA and C");
+        frames_.expect(frames);
+    }
+
+    void add_frame(std::int64_t frame, Positions positions)
+    {
+        if (positions.ndim() != 2 || positions.shape(1) != 3)
+            raise(PyExc_ValueError, "positions: expected an array of shape (atoms, 3)");
+        check_atoms(positions.shape(0));
+        const float* p = positions.data();
+        py::gil_scoped_release unlocked;
+        frames_.add({&frame, 1}, p, 0, 1);
+    }
+
+    // Many frames at once, from an array of shape (frames, atoms, 3), shared
+    // among `jobs` worker threads.
+    void add_frames(Indices frames, Positions positions, unsigned jobs)
+    {
+        if (positions.ndim() != 3 || positions.shape(2) != 3 || positions.shape(0) != frames.size())
+            raise(PyExc_ValueError,
+                  "positions: expected an array of shape (frames, atoms, 3), one per frame number");
+        check_atoms(positions.shape(1));
+        const float* p = positions.data();
+        const std::span<const std::int64_t> numbers(frames.data(), static_cast<std::size_t>(frames.size()));
+        const auto stride = static_cast<std::size_t>(positions.shape(1)) * 3;
+        py::gil_scoped_release unlocked;
+        frames_.add(numbers, p, stride, jobs);
+    }
+
+    // The rows so far; the trajectory is empty afterwards.
+    Table table()
+    {
+        py::gil_scoped_release unlocked;
+        return frames_.table();
+    }
+
+private:
+    static std::vector<TopologyResidue>
+    topology(Indices n, Indices ca, Indices c,
+             py::array_t<bool, py::array::c_style | py::array::forcecast> follows,
+             const std::vector<std::string>& chain, Indices resseq, const std::vector<std::string>& icode,
+             const std::vector<std::string>& resname)
     {
         const auto count = static_cast<std::size_t>(n.size());
         for (std::size_t size : {static_cast<std::size_t>(ca.size()), static_cast<std::size_t>(c.size()),
@@ -260,145 +306,30 @@ public:
                                  static_cast<std::size_t>(resseq.size()), icode.size(), resname.size()})
             if (size != count)
                 raise(PyExc_ValueError, "trajectory: every residue array needs the same length");
-        table_.title = std::move(title);
-        residues_.resize(count);
+        std::vector<TopologyResidue> residues(count);
         for (std::size_t i = 0; i < count; ++i) {
-            Residue& r = residues_[i];
+            TopologyResidue& r = residues[i];
             r.n = n.at(i);
             r.ca = ca.at(i);
             r.c = c.at(i);
             r.follows = i > 0 && follows.at(i);
-            r.row.chain = chain[i];
-            r.row.seqnum = static_cast<int>(resseq.at(i));
-            r.row.icode = icode[i].empty() ? ' ' : icode[i][0];
-            r.row.resname = resname[i];
-            for (std::int64_t k : {r.n, r.ca, r.c}) max_index_ = std::max(max_index_, k);
-            if (r.n >= 0 && r.ca >= 0 && r.c >= 0) ++complete_;
+            r.chain = chain[i];
+            r.resseq = static_cast<int>(resseq.at(i));
+            r.icode = icode[i].empty() ? ' ' : icode[i][0];
+            r.resname = resname[i];
         }
-        for (std::size_t i = 0; i + 1 < count; ++i)
-            residues_[i].next_is_proline = residues_[i + 1].follows && residues_[i + 1].row.resname == "PRO";
-        if (complete_ == 0) raise(PyExc_ValueError, "trajectory: no residue has the atoms N, CA and C");
+        return residues;
     }
 
-    void add_frame(std::int64_t frame,
-                   py::array_t<float, py::array::c_style | py::array::forcecast> positions)
-    {
-        if (positions.ndim() != 2 || positions.shape(1) != 3)
-            raise(PyExc_ValueError, "positions: expected an array of shape (atoms, 3)");
-        check_atoms(positions.shape(0));
-        const float* p = positions.data();
-        py::gil_scoped_release unlocked;
-        frame_rows(p, frame, rows_);
-        append_rows(table_, {}, frame, rows_);
-        reserve();
-    }
-
-    // Many frames at once, from an array of shape (frames, atoms, 3): cut
-    // into runs of frames, each run's table made on a worker of its own.
-    void add_frames(Indices frames, py::array_t<float, py::array::c_style | py::array::forcecast> positions,
-                    unsigned jobs)
-    {
-        if (positions.ndim() != 3 || positions.shape(2) != 3 || positions.shape(0) != frames.size())
-            raise(PyExc_ValueError,
-                  "positions: expected an array of shape (frames, atoms, 3), one per frame number");
-        check_atoms(positions.shape(1));
-        const float* p = positions.data();
-        const std::int64_t* numbers = frames.data();
-        const auto count = static_cast<std::size_t>(frames.size());
-        const auto stride = static_cast<std::size_t>(positions.shape(1)) * 3;
-        py::gil_scoped_release unlocked;
-        if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t parts = std::clamp<std::size_t>(count / 8, 1, jobs);
-        std::vector<Table> tables(parts, rows_table(Leading::frame));
-        auto work = [&](std::size_t part) {
-            std::vector<BackboneRow> rows;
-            const std::size_t first = count * part / parts, end = count * (part + 1) / parts;
-            for (std::size_t f = first; f < end; ++f) {
-                frame_rows(p + f * stride, numbers[f], rows);
-                append_rows(tables[part], {}, numbers[f], rows);
-                if (f == first)
-                    for (Column& column : tables[part].columns) column.reserve(rows.size() * (end - first));
-            }
-        };
-        std::vector<std::thread> workers;
-        for (std::size_t k = 1; k < parts; ++k) workers.emplace_back(work, k);
-        work(0);
-        for (std::thread& w : workers) w.join();
-        for (Table& t : tables) {
-            if (table_.size() == 0) {
-                t.title = std::move(table_.title);
-                table_ = std::move(t);
-            } else {
-                table_.append(t);
-            }
-        }
-    }
-
-    // The rows so far; the trajectory is empty afterwards.
-    Table table() { return std::move(table_); }
-
-private:
     void check_atoms(py::ssize_t atoms) const
     {
-        if (atoms <= max_index_)
+        if (atoms <= frames_.max_index())
             raise(PyExc_ValueError, "positions: " + std::to_string(atoms) +
-                                        " atoms, but the topology names atom " + std::to_string(max_index_));
+                                        " atoms, but the topology names atom " +
+                                        std::to_string(frames_.max_index()));
     }
 
-    void reserve()
-    {
-        if (reserved_) return;
-        for (Column& column : table_.columns)
-            column.reserve(rows_.size() * std::max<std::size_t>(frames_, 1));
-        reserved_ = true;
-    }
-
-    // One frame's rows from its positions (x, y, z of each atom).
-    void frame_rows(const float* p, std::int64_t frame, std::vector<BackboneRow>& rows) const
-    {
-        const auto at = [p](std::int64_t k) {
-            if (k < 0) return std::optional<gemmi::Position>();
-            const float* a = p + 3 * k;
-            return std::optional<gemmi::Position>(gemmi::Position(a[0], a[1], a[2]));
-        };
-        rows.clear();
-        for (std::size_t i = 0; i < residues_.size(); ++i) {
-            const Residue& r = residues_[i];
-            if (r.n < 0 || r.ca < 0 || r.c < 0) continue;
-            BackboneRow& row = rows.emplace_back(r.row);
-            row.model = static_cast<int>(frame);
-            const gemmi::Position n = *at(r.n), ca = *at(r.ca), c = *at(r.c);
-            if (r.follows) {
-                const Residue& prev = residues_[i - 1];
-                const auto c_prev = at(prev.c);
-                if (c_prev && gemmi_peptide_link(*c_prev, n)) {
-                    row.phi = dihedral(*c_prev, n, ca, c);
-                    if (const auto ca_prev = at(prev.ca)) row.omega = dihedral(*ca_prev, *c_prev, n, ca);
-                }
-            }
-            if (i + 1 < residues_.size() && residues_[i + 1].follows) {
-                const auto n_next = at(residues_[i + 1].n);
-                if (n_next && gemmi_peptide_link(c, *n_next)) {
-                    row.psi = dihedral(n, ca, c, *n_next);
-                    row.before_proline = r.next_is_proline;
-                }
-            }
-        }
-    }
-
-    struct Residue {
-        std::int64_t n = -1, ca = -1, c = -1;
-        bool follows = false;  // comes after the residue before it in the same chain
-        bool next_is_proline = false;
-        BackboneRow row;  // the residue's id; the angles are each frame's
-    };
-    std::vector<Residue> residues_;
-    std::int64_t max_index_ = -1;
-    std::size_t complete_ = 0;
-    std::vector<BackboneRow> rows_;
-    std::size_t frames_ = 0;  // how many frames are coming, when known
-    bool reserved_ = false;
-    Table table_ = rows_table(Leading::frame);
+    FrameTable frames_;
 };
 
 const Column& column(const Table& t, const std::string& name)
@@ -409,8 +340,8 @@ const Column& column(const Table& t, const std::string& name)
     throw py::error_already_set();
 }
 
-template <typename T>
-py::array_t<T> array_of(const std::vector<T>& values)
+template <typename T, typename Allocator>
+py::array_t<T> array_of(const std::vector<T, Allocator>& values)
 {
     py::array_t<T> a(static_cast<py::ssize_t>(values.size()));
     std::copy(values.begin(), values.end(), a.mutable_data());
@@ -518,6 +449,7 @@ PYBIND11_MODULE(_core, m)
 {
     using namespace phipsi::python;
     check_column_rules();
+    FrameTable::check_columns();
     m.doc() = "The compiled part of phipsiplot; use the phipsiplot package.";
 
     py::class_<Table>(m, "Table",

@@ -1,7 +1,12 @@
 #include "table.hpp"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "formats/table_columns.hpp"
@@ -12,13 +17,30 @@ namespace phipsi::python {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-std::string_view one_char(const char& c)
-{
-    return c == ' ' || c == '\0' ? std::string_view{} : std::string_view(&c, 1);
-}
+constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 }  // namespace
+
+void* allocate_cells(std::size_t bytes)
+{
+    if (bytes < huge_page) return ::operator new(bytes);
+    const std::size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
+    void* p = std::aligned_alloc(huge_page, rounded);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only advice: where it is refused the pages are the ordinary ones.
+    madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void free_cells(void* p, std::size_t bytes)
+{
+    if (bytes < huge_page)
+        ::operator delete(p);
+    else
+        std::free(p);
+}
 
 std::size_t Column::size() const
 {
@@ -110,6 +132,64 @@ void Column::reserve(std::size_t n)
     }
 }
 
+void Column::resize_for_writing(Kind k, std::size_t n)
+{
+    kind = k;
+    switch (k) {
+    case Kind::unset: pending_ = n; break;
+    case Kind::integer: ints.resize(n); break;
+    case Kind::real: reals.resize(n); break;
+    case Kind::text: codes.resize(n); break;
+    }
+}
+
+void Column::finish_writing()
+{
+    const std::size_t n = size();
+    bool defined = false;
+    switch (kind) {
+    case Kind::unset: return;
+    case Kind::integer: defined = n > 0; break;
+    case Kind::real:
+        defined = std::any_of(reals.begin(), reals.end(), [](double v) { return !std::isnan(v); });
+        break;
+    case Kind::text: {
+        std::vector<std::int32_t> remap(categories.size(), -1);
+        std::int32_t used = 0;
+        for (std::size_t i = 0; i < n && static_cast<std::size_t>(used) < remap.size(); ++i) {
+            const std::int32_t c = codes[i];
+            if (c >= 0 && remap[static_cast<std::size_t>(c)] < 0) remap[static_cast<std::size_t>(c)] = used++;
+        }
+        defined = used > 0;
+        if (!defined) break;
+        std::vector<std::string> ordered(static_cast<std::size_t>(used));
+        bool same = static_cast<std::size_t>(used) == categories.size();
+        for (std::size_t c = 0; c < remap.size(); ++c) {
+            if (remap[c] < 0) continue;
+            same = same && remap[c] == static_cast<std::int32_t>(c);
+            ordered[static_cast<std::size_t>(remap[c])] = std::move(categories[c]);
+        }
+        categories = std::move(ordered);
+        if (!same)
+            for (std::int32_t& c : codes)
+                if (c >= 0) c = remap[static_cast<std::size_t>(c)];
+        lookup_.clear();
+        for (std::size_t c = 0; c < categories.size(); ++c)
+            lookup_.emplace(categories[c], static_cast<std::int32_t>(c));
+        break;
+    }
+    }
+    if (defined) return;
+    ints.clear();
+    reals.clear();
+    codes.clear();
+    categories.clear();
+    lookup_.clear();
+    decimals = -1;
+    kind = Kind::unset;
+    pending_ = n;
+}
+
 void Column::add_text(std::string_view text)
 {
     settle(Kind::text);
@@ -198,10 +278,6 @@ Table rows_table(Leading leading)
     return t;
 }
 
-namespace {
-
-enum class Field { file, frame, model, chain, resseq, icode, altloc, resname, phi, psi, omega };
-
 Field field_named(const std::string& name)
 {
     static constexpr std::pair<std::string_view, Field> fields[] = {
@@ -213,8 +289,6 @@ Field field_named(const std::string& name)
         if (n == name) return f;
     throw std::logic_error("no rule for the table column " + name);
 }
-
-}  // namespace
 
 void check_column_rules()
 {

@@ -20,10 +20,21 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 run("cpack" ${CPACK} --config ${BUILD}/CPackConfig.cmake -G DEB -B ${WORK})
+# The program's package, and the Python module's when the build made it.
 file(GLOB debs ${WORK}/*.deb)
+file(GLOB program_deb ${WORK}/phipsiplot_*.deb)
+file(GLOB python_deb ${WORK}/python3-phipsiplot_*.deb)
 list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one .deb in ${WORK}, found: ${debs}")
+list(LENGTH program_deb programs)
+list(LENGTH python_deb pythons)
+set(expected_pythons 0)
+if(PYDIR)
+  set(expected_pythons 1)
+endif()
+math(EXPR named "${programs} + ${pythons}")
+if(NOT programs EQUAL 1 OR NOT pythons EQUAL expected_pythons OR NOT count EQUAL named)
+  message(FATAL_ERROR "expected phipsiplot_*.deb and ${expected_pythons} python3-phipsiplot_*.deb in ${WORK}, "
+                      "found: ${debs}")
 endif()
 
 # Every E: or W: line fails the test; informational and pedantic notes do
@@ -40,19 +51,22 @@ endif()
 
 # A package whose changelog names another version is a packaging slip that
 # lintian does not see in a binary package.
-run("dpkg-deb -f" dpkg-deb -f ${debs} Version)
-string(STRIP "${out}" version)
 file(STRINGS ${CHANGELOG} top LIMIT_COUNT 1)
 if(NOT top MATCHES "^phipsiplot \\(([^)]+)\\) ")
   message(FATAL_ERROR "${CHANGELOG}: first line is not an entry heading: ${top}")
 endif()
-if(NOT CMAKE_MATCH_1 STREQUAL version)
-  message(FATAL_ERROR "package version ${version}, newest changelog entry ${CMAKE_MATCH_1}")
-endif()
+set(newest ${CMAKE_MATCH_1})
+foreach(deb ${debs})
+  run("dpkg-deb -f" dpkg-deb -f ${deb} Version)
+  string(STRIP "${out}" version)
+  if(NOT newest STREQUAL version)
+    message(FATAL_ERROR "${deb}: package version ${version}, newest changelog entry ${newest}")
+  endif()
+endforeach()
 
 # The hardening, read from the packaged binary itself: each check is a
 # name and the pattern that shows it in readelf's report.
-run("dpkg-deb -x" dpkg-deb -x ${debs} ${WORK}/root)
+run("dpkg-deb -x" dpkg-deb -x ${program_deb} ${WORK}/root)
 set(exe ${WORK}/root/usr/bin/phipsiplot)
 run("readelf" ${READELF} --wide --file-header --program-headers --dynamic --dyn-syms ${exe})
 set(checks
@@ -68,11 +82,20 @@ while(checks)
   endif()
 endwhile()
 
-# The Python module, when the build made it, is in the package where
-# Debian's Python 3 finds it.
+# The Python module, when the build made it, is in a package of its own,
+# where Debian's Python 3 finds it; the program's package neither holds it
+# nor needs Python.
 if(PYDIR)
-  file(GLOB core ${WORK}/root/usr/${PYDIR}/phipsiplot/_core*.so)
-  if(NOT core OR NOT EXISTS ${WORK}/root/usr/${PYDIR}/phipsiplot/__init__.py)
-    message(FATAL_ERROR "the package lacks the Python module in /usr/${PYDIR}/phipsiplot")
+  run("dpkg-deb -x" dpkg-deb -x ${python_deb} ${WORK}/python-root)
+  file(GLOB core ${WORK}/python-root/usr/${PYDIR}/phipsiplot/_core*.so)
+  if(NOT core OR NOT EXISTS ${WORK}/python-root/usr/${PYDIR}/phipsiplot/__init__.py)
+    message(FATAL_ERROR "${python_deb} lacks the Python module in /usr/${PYDIR}/phipsiplot")
+  endif()
+  if(EXISTS ${WORK}/root/usr/${PYDIR})
+    message(FATAL_ERROR "${program_deb} holds the Python module too")
+  endif()
+  run("dpkg-deb -f" dpkg-deb -f ${program_deb} Depends)
+  if(out MATCHES "python")
+    message(FATAL_ERROR "${program_deb} depends on Python: ${out}")
   endif()
 endif()

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,9 @@ constexpr const char* usage_line = "Usage: phipsiplot [OPTION]... FILE...";
 
 constexpr const char* examples = R"(Formats:
   plot      (default) a Ramachandran plot for the terminal: the favoured
-            (':') and allowed ('.') regions of one class (--class), the
-            residues on top ('o', outliers 'X'), then the Favored, Allowed
+            (':') and allowed ('.') regions of one class (--class), on top
+            how many residues each cell holds ('o' one, 2-9, '*' ten or
+            more, 'X' a cell with an outlier), then the Favored, Allowed
             and OUTLIER counts with their goals, the outliers, and the cis
             and twisted peptides; --columns wide (default 80)
   ramalyze  the text phenix.ramalyze prints, line for line
@@ -44,8 +46,9 @@ constexpr const char* examples = R"(Formats:
             file
 
 Classes (--class): General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val,
-or all. Colour (--color): auto (when the output is a terminal and NO_COLOR is
-not set), always or never.
+or all (the plot leaves out classes without residues and names them).
+Colour (--color): auto (when the output is a terminal and NO_COLOR is not
+set), always or never.
 
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
@@ -72,6 +75,21 @@ bool parse_int(std::string_view text, int& value)
 }
 
 // A residue number, with an insertion code letter after it or none: 9, -3, 9A.
+// CLI11's own range check prints its bounds as 30.000000.
+CLI::Validator between(double lo, double hi)
+{
+    return CLI::Validator(
+        [lo, hi](const std::string& v) {
+            double x = 0;
+            std::istringstream in(v);
+            if (in >> x && in.eof() && x >= lo && x <= hi) return std::string();
+            std::ostringstream m;
+            m << "must be " << lo << " to " << hi << ", got " << v;
+            return m.str();
+        },
+        "");
+}
+
 bool parse_bound(std::string_view text, ResidueBound& bound)
 {
     bound.icode = '\0';
@@ -332,7 +350,7 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
                         ->group(figures);
     app.add_option("--dpi", o.dpi, "Pixels an inch of the PNG figures, 30 to 1200 (default 300)")
         ->type_name("N")
-        ->check(CLI::Range(30.0, 1200.0))
+        ->check(between(30, 1200))
         ->group(figures);
     std::string figure_size;
     app.add_option("--figure-size", figure_size,
@@ -344,13 +362,13 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
                    "Size of the figure's text in points at that width, 7 to 24 "
                    "(default 8)")
         ->type_name("PT")
-        ->check(CLI::Range(7.0, 24.0))
+        ->check(between(7, 24))
         ->group(figures);
     app.add_option("--labels", o.page.labels,
                    "Name at most N outliers in each panel, the worst first (default 20; "
                    "0: none)")
         ->type_name("N")
-        ->check(CLI::Range(0, 100000))
+        ->check(CLI::Range(0, 100000).description(""))
         ->group(figures);
 
     auto usage_error = [&](const std::string& message) {

@@ -16,16 +16,18 @@ namespace phipsi {
 
 namespace {
 
-// What a cell shows, in drawing order: a residue hides the region under it.
+// What a cell shows, in drawing order: a residue hides the region under it,
+// and an outlier hides how many share its cell (the list under the plot
+// names every one), so no text-only reader misses it.
 enum class Cell { Outside, Allowed, Favored, Residue, Outlier };
 
-char cell_char(Cell c)
+char cell_char(Cell c, int residues)
 {
     switch (c) {
     case Cell::Outside: return ' ';
     case Cell::Allowed: return '.';
     case Cell::Favored: return ':';
-    case Cell::Residue: return 'o';
+    case Cell::Residue: return residues == 1 ? 'o' : residues <= 9 ? static_cast<char>('0' + residues) : '*';
     case Cell::Outlier: return 'X';
     }
     return ' ';
@@ -114,30 +116,47 @@ void append_colour(std::string& out, bool colour, std::string_view code, std::st
     }
 }
 
+int residues_of(const std::vector<Validated>& validated, RamaClass c)
+{
+    return static_cast<int>(std::count_if(validated.begin(), validated.end(),
+                                          [c](const Validated& v) { return v.rama.rama_class == c; }));
+}
+
+// Where a label for an angle goes: the cell (or row) that many degrees from
+// the axis's start in reading order, so 0 marks the first cell right of
+// phi = 0 and the first row below psi = 0 (the row across it when the rows
+// are odd), where the plot has always put it.
+int label_cell(double from_start, int cells)
+{
+    return static_cast<int>(std::floor(from_start / 360.0 * cells));
+}
+
 void write_panel(const std::vector<Validated>& validated, RamaClass c, const Shape& s, bool colour,
                  std::string& out)
 {
+    const auto at = [&s](int r, int i) { return static_cast<std::size_t>(r * s.across + i); };
     std::vector<Cell> cells(static_cast<std::size_t>(s.across * s.down));
+    std::vector<int> residues(cells.size(), 0);
     const RamaGrid grid = top8000_grid(c);
     for (int r = 0; r < s.down; ++r)
         for (int i = 0; i < s.across; ++i) {
             const double phi = -180.0 + (i + 0.5) * 360.0 / s.across;
             const double psi = 180.0 - (r + 0.5) * 360.0 / s.down;
             const Evaluation e = evaluate(c, interpolate(grid, phi, psi));
-            cells[static_cast<std::size_t>(r * s.across + i)] = e == Evaluation::Favored   ? Cell::Favored
-                                                                : e == Evaluation::Allowed ? Cell::Allowed
-                                                                                           : Cell::Outside;
+            cells[at(r, i)] = e == Evaluation::Favored   ? Cell::Favored
+                              : e == Evaluation::Allowed ? Cell::Allowed
+                                                         : Cell::Outside;
         }
-    int count = 0;
     for (const Validated& v : validated) {
         if (v.rama.rama_class != c) continue;
-        ++count;
         const int i = cell_of(*v.row->phi, -180.0, s.across);
         const int r = s.down - 1 - cell_of(*v.row->psi, -180.0, s.down);
-        Cell& cell = cells[static_cast<std::size_t>(r * s.across + i)];
+        Cell& cell = cells[at(r, i)];
         cell = std::max(cell, v.rama.evaluation == Evaluation::Outlier ? Cell::Outlier : Cell::Residue);
+        ++residues[at(r, i)];
     }
 
+    const int count = residues_of(validated, c);
     out += std::string(rama_class_name(c)) + " (" + std::to_string(count) +
            (count == 1 ? " residue)\n" : " residues)\n");
     out += " psi\n";
@@ -147,17 +166,19 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
     out += " 180 ";
     out += border;
     out += '\n';
+    const int psi_90 = label_cell(90.0, s.down), psi_0 = label_cell(180.0, s.down),
+              psi_minus_90 = label_cell(270.0, s.down);
     for (int r = 0; r < s.down; ++r) {
-        out += r == s.down / 2 ? "   0 |" : "     |";
+        out += r == psi_90 ? "  90 |" : r == psi_0 ? "   0 |" : r == psi_minus_90 ? " -90 |" : "     |";
         Cell current = Cell::Outside;
         for (int i = 0; i < s.across; ++i) {
-            const Cell cell = cells[static_cast<std::size_t>(r * s.across + i)];
+            const Cell cell = cells[at(r, i)];
             if (colour && cell != current) {
                 if (!cell_colour(current).empty()) out += reset;
                 out += cell_colour(cell);
                 current = cell;
             }
-            out += cell_char(cell);
+            out += cell_char(cell, residues[at(r, i)]);
         }
         if (colour && !cell_colour(current).empty()) out += reset;
         out += "|\n";
@@ -165,14 +186,17 @@ void write_panel(const std::vector<Validated>& validated, RamaClass c, const Sha
     out += "-180 ";
     out += border;
     out += '\n';
-    // -180 under the left border, 0 over the first cell of phi >= 0, 180
-    // ending under the right border.
+    // -180 under the left border, 180 ending under the right border; the
+    // others with their first digit over their cell (the margin and the left
+    // border take the first 6 columns).
     std::string axis(static_cast<std::size_t>(s.across + 7), ' ');
     const auto put = [&axis](std::size_t at, std::string_view label) {
         std::copy(label.begin(), label.end(), axis.begin() + static_cast<std::ptrdiff_t>(at));
     };
     put(5, "-180");
-    put(static_cast<std::size_t>(6 + s.across / 2), "0");
+    put(static_cast<std::size_t>(5 + label_cell(90.0, s.across)), "-90");
+    put(static_cast<std::size_t>(6 + label_cell(180.0, s.across)), "0");
+    put(static_cast<std::size_t>(6 + label_cell(270.0, s.across)), "90");
     put(static_cast<std::size_t>(4 + s.across), "180");
     out += axis;
     out += '\n';
@@ -193,7 +217,8 @@ void write_summary(const std::vector<Validated>& validated, std::span<const Back
                       goal.data());
         out += text;
     };
-    out += "Residues with phi and psi: " + std::to_string(t.total()) + " (altloc A where applicable)\n";
+    out += "Residues with phi and psi: " + std::to_string(t.total()) +
+           " (alternate location A where there are several)\n";
     line("Favored", t.favored, "  (goal > 98%)");
     line("Allowed", t.allowed, "");
     line("OUTLIER", t.outliers, "  (goal < 0.2%)");
@@ -237,11 +262,21 @@ void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& o
     const Shape s = shape_for(options.columns);
     const std::vector<Validated> validated = validate_all(rows, options.modified);
     if (!options.title.empty()) out += options.title + "\n";
-    out += "Ramachandran plot: ':' favored, '.' allowed, 'o' residue, 'X' outlier\n";
+    out += "Ramachandran plot: ':' favored, '.' allowed, 'X' a cell with an outlier\n";
+    out += "Residues in a cell: 'o' one, '2' to '9' that many, '*' ten or more\n";
     if (options.rama_class) {
         write_panel(validated, *options.rama_class, s, options.color, out);
     } else {
-        for (const RamaClass c : rama_classes) write_panel(validated, c, s, options.color, out);
+        // All six asked for: a class without residues would be a bare grid.
+        std::string empty;
+        for (const RamaClass c : rama_classes) {
+            if (residues_of(validated, c) > 0) {
+                write_panel(validated, c, s, options.color, out);
+            } else {
+                empty += (empty.empty() ? "" : ", ") + std::string(rama_class_name(c));
+            }
+        }
+        if (!empty.empty()) out += "No residues, not drawn: " + empty + "\n";
     }
     write_summary(validated, rows, options.color, options.rama_z, out);
 }

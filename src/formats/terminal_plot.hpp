@@ -31,13 +31,15 @@ struct PlotOptions {
 inline constexpr int plot_columns_minimum = 27;
 
 // Each plot is a grid of cells, phi from -180 (left) to 180, psi from 180
-// (top) to -180; cells are twice as many across as down, 5 x 10 degrees at
-// 80 columns. A cell shows ':' where the class's reference value at its
-// centre is Favored, '.' where it is Allowed, blank elsewhere; a residue of
-// the class there is 'o', or 'X' when one of them is an outlier. Below: the
-// Favored / Allowed / OUTLIER counts of all classes with the goals, the
-// model's Rama-Z with its verdict, then the outliers, cis and twisted peptides, each with its full residue
-// ID.
+// (top) to -180, labelled at -180, -90, 0, 90 and 180; cells are twice as
+// many across as down, 5 x 10 degrees at 80 columns. A cell shows ':' where
+// the class's reference value at its centre is Favored, '.' where it is
+// Allowed, blank elsewhere; where residues of the class fall, how many: 'o'
+// for one, '2' to '9', '*' for ten or more, or 'X' when one of them is an
+// outlier. All six classes leave out those without residues and name them
+// in one line. Below: the Favored / Allowed / OUTLIER counts of all classes
+// with the goals, the model's Rama-Z with its verdict, then the outliers, cis
+// and twisted peptides, each with its full residue ID.
 void write_terminal_plot(std::span<const BackboneRow> rows, const PlotOptions& options, std::string& out);
 
 // "Rama-Z: -1.37 (0.56)  good  (194 residues; ...)", naming the model when

@@ -31,8 +31,10 @@ double between(double x, double x1, double y1, double y2) { return y1 + (y2 - y1
 double interpolate(RamaGrid grid, double phi, double psi)
 {
     if (!std::isfinite(phi) || !std::isfinite(psi)) return std::nan("");
-    phi = std::remainder(phi, 360.0);  // into [-180, 180]
-    psi = std::remainder(psi, 360.0);
+    // Into [-180, 180]. remainder leaves an angle already there as it is,
+    // which dihedrals always are, and costs as much as the lookup itself.
+    if (std::fabs(phi) > 180.0) phi = std::remainder(phi, 360.0);
+    if (std::fabs(psi) > 180.0) psi = std::remainder(psi, 360.0);
     const Bracket x = bracket(phi);
     const Bracket y = bracket(psi);
     const auto at = [grid](int i, int j) { return grid[static_cast<std::size_t>(i * rama_bins + j)]; };

@@ -11,8 +11,12 @@ std::optional<RamaValidation> validate_rama(const BackboneRow& row, TablePrecisi
 {
     if (!row.phi || !row.psi || !std::isfinite(*row.phi) || !std::isfinite(*row.psi)) return std::nullopt;
     if (!is_evaluated(row, modified)) return std::nullopt;
-    const RamaClass c = classify(row, class_resname(row, modified));
-    const double value = interpolate(top8000_grid(c, precision), *row.phi, *row.psi);
+    return validate_rama(classify(row, class_resname(row, modified)), *row.phi, *row.psi, precision);
+}
+
+RamaValidation validate_rama(RamaClass c, double phi, double psi, TablePrecision precision)
+{
+    const double value = interpolate(top8000_grid(c, precision), phi, psi);
     return RamaValidation{c, value, evaluate(c, value)};
 }
 

@@ -26,4 +26,10 @@ std::optional<RamaValidation> validate_rama(const BackboneRow& row,
                                             TablePrecision precision = TablePrecision::Published,
                                             ModifiedResidues modified = ModifiedResidues::skip);
 
+// The same for a residue whose class is already known and whose finite
+// angles are given: for callers that validate one residue in many frames
+// and so decide once whether it is evaluated.
+RamaValidation validate_rama(RamaClass c, double phi, double psi,
+                             TablePrecision precision = TablePrecision::Published);
+
 }  // namespace phipsi

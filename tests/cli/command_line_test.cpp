@@ -278,21 +278,23 @@ TEST(CommandLine, GnuParallelRecipe)
     EXPECT_GT(count_lines(whole.out), 500u);
 }
 
-// The README's first example is a real run of the bundled sample.
-TEST(CommandLine, ReadmeExampleIsARealRun)
+// The README's command-line examples are real runs of the bundled sample.
+TEST(CommandLine, ReadmeExamplesAreRealRuns)
 {
     const std::string root = data + "../../";
     const std::string readme = test::read_file(root + "README.md");
-    const std::size_t marker = readme.find("<!-- command line: 1hpv chain B -->");
-    ASSERT_NE(marker, std::string::npos);
-    const std::string sh = "```sh\nbuild/phipsiplot ", text = "```text\n";
-    const std::size_t cmd = readme.find(sh, marker) + sh.size();
-    const std::string args = readme.substr(cmd, readme.find('\n', cmd) - cmd);
-    const std::size_t block = readme.find(text, cmd) + text.size();
-    const std::string expected = readme.substr(block, readme.find("```\n", block) - block);
-    ShellRun r = shell(run_in(root, args));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, expected);
+    for (const char* name : {"1hpv chain B", "1hpv plot"}) {
+        const std::size_t marker = readme.find(std::string("<!-- command line: ") + name + " -->");
+        ASSERT_NE(marker, std::string::npos) << name;
+        const std::string sh = "```sh\nbuild/phipsiplot ", text = "```text\n";
+        const std::size_t cmd = readme.find(sh, marker) + sh.size();
+        const std::string args = readme.substr(cmd, readme.find('\n', cmd) - cmd);
+        const std::size_t block = readme.find(text, cmd) + text.size();
+        const std::string expected = readme.substr(block, readme.find("```\n", block) - block);
+        ShellRun r = shell(run_in(root, args));
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out, expected) << name;
+    }
 }
 
 }  // namespace

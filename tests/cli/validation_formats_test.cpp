@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -92,6 +93,103 @@ TEST(PlotFormat, DefaultClassColourAndWidth)
         ShellRun r = shell(exe + " " + bad + " " + file);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;
+    }
+}
+
+// Each panel's cells against a histogram of the TSV's rows worked out here:
+// cell = floor((angle + 180) / 360 x cells), 'X' where any is an OUTLIER,
+// else 'o' for one, the digit for 2 to 9, '*' beyond; the regions elsewhere.
+// An angle printed within 0.0005 of a cell's edge may lie on either side
+// (GLU A 179's psi is -10.00025, printed -10.000): the cells it may fall in
+// are left unchecked.
+TEST(PlotFormat, CellsHoldTheTablesResidues)
+{
+    const std::string file = quoted((data / "1tii.pdb").string());
+    ShellRun tsv = shell(exe + " --format tsv " + file);
+    ASSERT_EQ(tsv.status, 0);
+    std::istringstream lines(tsv.out);
+    std::string line;
+    std::getline(lines, line);
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> cells;
+        std::istringstream in(text);
+        for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+        return cells;
+    };
+    const std::vector<std::string> header = split(line);
+    const auto column = [&header](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::size_t phi = column("phi"), psi = column("psi"), rama_class = column("class"),
+                      evaluation = column("evaluation");
+    struct Row {
+        double phi, psi;
+        std::string rama_class;
+        bool outlier;
+    };
+    std::vector<Row> rows;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> cells = split(line + "\t");
+        if (cells[rama_class].empty()) continue;
+        rows.push_back({std::stod(cells[phi]), std::stod(cells[psi]), cells[rama_class],
+                        cells[evaluation] == "OUTLIER"});
+    }
+    ASSERT_GT(rows.size(), 600u);
+
+    for (const int columns : {80, 27}) {
+        const int across = (columns - 7) / 2 * 2, down = across / 2;
+        ShellRun plot =
+            shell(exe + " --color never --class all --columns " + std::to_string(columns) + " " + file);
+        ASSERT_EQ(plot.status, 0);
+        int more_than_nine = 0;
+        for (const char* name : {"General", "Glycine", "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"}) {
+            const auto cell_of = [](double degrees, int cells) {
+                return std::clamp(static_cast<int>(std::floor((degrees + 180.0) / 360.0 * cells)), 0,
+                                  cells - 1);
+            };
+            std::vector<int> count(static_cast<std::size_t>(across * down), 0);
+            std::vector<bool> outlier(count.size(), false), unsure(count.size(), false);
+            for (const Row& row : rows) {
+                if (row.rama_class != name) continue;
+                const int i = cell_of(row.phi, across), r = down - 1 - cell_of(row.psi, down);
+                const auto at = static_cast<std::size_t>(r * across + i);
+                const int i_low = cell_of(row.phi - 0.0005, across),
+                          i_high = cell_of(row.phi + 0.0005, across);
+                const int r_high = down - 1 - cell_of(row.psi - 0.0005, down),
+                          r_low = down - 1 - cell_of(row.psi + 0.0005, down);
+                if (i_low != i_high || r_low != r_high) {
+                    for (int rr = r_low; rr <= r_high; ++rr)
+                        for (int ii = i_low; ii <= i_high; ++ii)
+                            unsure[static_cast<std::size_t>(rr * across + ii)] = true;
+                }
+                ++count[at];
+                outlier[at] = outlier[at] || row.outlier;
+            }
+            const std::size_t title = plot.out.find(std::string("\n") + name + " (");
+            ASSERT_NE(title, std::string::npos) << name;
+            std::size_t at = plot.out.find("+\n", title) + 2;  // the first row, after the top border
+            for (int r = 0; r < down; ++r, at = plot.out.find('\n', at) + 1) {
+                const std::string grid = plot.out.substr(at + 6, static_cast<std::size_t>(across));
+                for (int i = 0; i < across; ++i) {
+                    const auto k = static_cast<std::size_t>(r * across + i);
+                    const int n = count[k];
+                    const char expected = outlier[k] ? 'X'
+                                          : n == 0   ? '?'
+                                          : n == 1   ? 'o'
+                                          : n <= 9   ? static_cast<char>('0' + n)
+                                                     : '*';
+                    const char shown = grid[static_cast<std::size_t>(i)];
+                    if (unsure[k]) continue;
+                    if (expected == '?')
+                        EXPECT_NE(std::string(" .:").find(shown), std::string::npos)
+                            << name << " " << r << " " << i;
+                    else
+                        EXPECT_EQ(shown, expected) << name << " " << columns << " row " << r << " cell " << i;
+                    more_than_nine += n > 9;
+                }
+            }
+        }
+        EXPECT_GT(more_than_nine, 0) << columns;
     }
 }
 

@@ -119,3 +119,25 @@ def test_in_memory_frames_shared_among_workers_equal_frame_by_frame(frames):
         assert table_cells(phipsiplot.from_mdanalysis(in_memory, jobs=jobs)) == expected
     sliced = phipsiplot.from_mdanalysis(in_memory, start=1, step=2, jobs=2)
     assert table_cells(sliced) == [row for row in expected if int(row[0]) % 2 == 1]
+
+
+@pytest.mark.parametrize("spread", [1.0, 3.0], ids=["bonded", "no peptide bonds"])
+def test_columns_have_the_dtypes_and_categories_of_the_same_frames_read_as_a_file(frames, tmp_path, spread):
+    """Spread 3: every C-N distance over 2.01 A, so that no frame has an
+    angle, a class or a peptide: those columns are then as empty as a file's.
+    (A trajectory has no Rama-Z: its columns stay empty, a file's not.)"""
+    _, _, pdb = frames
+    u = mda.Universe(pdb, in_memory=True)
+    u.trajectory.get_array()[:] *= spread
+    path = str(tmp_path / "frames.pdb")
+    with mda.Writer(path, n_atoms=u.atoms.n_atoms, multiframe=True) as w:
+        for _ in u.trajectory:
+            w.write(u.atoms)
+    theirs = phipsiplot.read(path).to_pandas().drop(columns=["file", "model", "ss", "rama_z"])
+    for jobs in (1, 2):
+        ours = phipsiplot.from_mdanalysis(u, jobs=jobs).to_pandas().drop(columns=["frame", "ss", "rama_z"])
+        assert ours.dtypes.to_dict() == theirs.dtypes.to_dict()
+        for name in ours.columns:
+            if ours[name].dtype == "category":
+                assert list(ours[name].cat.categories) == list(theirs[name].cat.categories), name
+    assert ours["phi"].isna().all() == (spread > 2)

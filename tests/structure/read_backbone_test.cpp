@@ -247,6 +247,38 @@ TEST(PeptideBond, ChainBreakGivesNoAngle)
     EXPECT_FALSE(f.rows[2].omega.has_value());
 }
 
+// A chain ID that comes back after another chain starts a chain of its own,
+// as gemmi reads it: a residue number seen in the first stretch gives a row
+// again, and, when the chain between gives no row, the two rows of one
+// label follow each other.
+TEST(ChainIds, AChainThatComesBackIsReadAgain)
+{
+    test::TempDir tmp;
+    auto atom = [](const char* name, char chain, int res, double x, double y, double z) {
+        char line[100];
+        std::snprintf(line, sizeof line,
+                      "ATOM      1  %-3s ALA %c%4d    %8.3f%8.3f%8.3f  1.00 10.00           %c\n", name,
+                      chain, res, x, y, z, name[0]);
+        return std::string(line);
+    };
+    const std::string stretch = atom("N", 'A', 1, -1.0, 1.0, 0.0) + atom("CA", 'A', 1, 0.0, 0.0, 0.0) +
+                                atom("C", 'A', 1, 1.5, 0.0, 0.0) + atom("N", 'A', 2, 2.0, 1.3, 0.0) +
+                                atom("CA", 'A', 2, 3.5, 1.3, 0.0) + atom("C", 'A', 2, 4.0, 0.0, 0.0);
+    test::write_file(tmp / "again.pdb", stretch + atom("CA", 'B', 5, 30.0, 0.0, 0.0) + stretch + "END\n");
+    Selection two;
+    two.first = ResidueBound{2, '\0'};
+    two.last = ResidueBound{2, '\0'};
+    const BackboneFile f = read_backbone(tmp / "again.pdb", two);
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.rows.size(), 2u);
+    for (const BackboneRow& r : f.rows) {
+        EXPECT_EQ(r.chain, "A");
+        EXPECT_EQ(r.seqnum, 2);
+        EXPECT_TRUE(r.phi.has_value());  // each from its own stretch's residue 1
+        EXPECT_TRUE(r.counted_conformer);
+    }
+}
+
 struct BadFile {
     const char* name;
     std::string bytes;
