@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <zlib.h>
@@ -159,6 +161,27 @@ TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
         compare(tmp / (name + ".cif.gz"), true);
         if (HasFatalFailure()) return;
     }
+}
+
+// A residue that keeps only side-chain atoms is still a residue of the CA
+// finder's chains: three such in 1orc, and one residue without its O, make
+// the finder choose CA-only chains, and so other secondary structure and
+// Rama-Z, which it would not do without those three.
+TEST(FastReader, ResiduesWithoutMainChainAtoms)
+{
+    gemmi::Structure st = read_structure_file(std::string(TEST_DATA_DIR) + "/structures/1orc.cif");
+    std::vector<gemmi::Residue>& residues = st.models.at(0).chains.at(0).residues;
+    ASSERT_GT(residues.size(), 45u);
+    const auto remove = [](gemmi::Residue& r, std::initializer_list<std::string_view> names) {
+        std::erase_if(r.atoms, [&](const gemmi::Atom& a) {
+            return std::find(names.begin(), names.end(), a.name) != names.end();
+        });
+    };
+    remove(residues[10], {"O"});
+    for (std::size_t i : {40, 41, 42}) remove(residues[i], {"N", "CA", "C", "O", "CB"});
+    test::TempDir tmp;
+    test::write_file(tmp / "side-chains-only.cif", as_mmcif(st));
+    compare(tmp / "side-chains-only.cif", true);
 }
 
 TEST(FastReader, SelectionsAgree)
@@ -301,6 +324,8 @@ TEST(FastReader, HandMadeMmcif)
          replaced(replaced(base, "ATOM 5 C CA . ALA", "ATOM 5 C ca . ALA"), "ATOM 4 N N . ALA",
                   "ATOM 4 N n . ALA"),
          true},
+        {"an alternate location of a lower-case CB only",
+         base + "ATOM 10 C cb A ALA A 1 2 ? 3.500 3.500 1.200 0.5 10 2 A 1\n", true},
         {"side-chain atoms only, and CA only",
          base + "ATOM 10 C CG . LYS A 1 4 ? 9.000 6.000 1.000 1 10 4 A 1\n"
                 "ATOM 11 C CA . GLY A 1 5 ? 11.000 6.500 1.500 1 10 5 A 1\n"
