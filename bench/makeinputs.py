@@ -26,6 +26,12 @@
   makeinputs.py many OUTDIR COUNT FILE...
       COUNT copies of the FILEs, taken in turn, under distinct names
       (0001-NAME, 0002-NAME, ...) in OUTDIR.
+
+  makeinputs.py frames SOURCE.pdb OUT.pdb COUNT
+      The ATOM records of SOURCE's first model as COUNT models, as a
+      simulation writes its frames: every atom of every frame moved by a
+      seeded Gaussian of 0.1 A a coordinate (a few per cent outliers, as a
+      simulation has).
 """
 import math
 import os
@@ -155,6 +161,27 @@ def many(outdir, count, files):
         shutil.copyfile(source, os.path.join(outdir, '%04d-%s' % (i + 1, os.path.basename(source))))
 
 
+def frames(source, out, count):
+    atoms = []
+    with open(source) as f:
+        for line in f:
+            if line.startswith('ENDMDL'):
+                break
+            if line.startswith('ATOM'):
+                atoms.append((line[:30], float(line[30:38]), float(line[38:46]), float(line[46:54]),
+                              line[54:].rstrip('\n')))
+    rng = random.Random(1000)
+    with open(out, 'w') as f:
+        for k in range(1, count + 1):
+            lines = ['MODEL     %4d\n' % k]
+            for head, x, y, z, tail in atoms:
+                lines.append('%s%8.3f%8.3f%8.3f%s\n' % (head, x + rng.gauss(0, 0.1), y + rng.gauss(0, 0.1),
+                                                        z + rng.gauss(0, 0.1), tail))
+            lines.append('ENDMDL\n')
+            f.write(''.join(lines))
+        f.write('END\n')
+
+
 if __name__ == '__main__':
     what = sys.argv[1] if len(sys.argv) > 1 else ''
     if what == 'scan':
@@ -167,7 +194,9 @@ if __name__ == '__main__':
         print(grow(sys.argv[2], sys.argv[3], int(sys.argv[4])))
     elif what == 'many':
         many(sys.argv[2], int(sys.argv[3]), sys.argv[4:])
+    elif what == 'frames':
+        frames(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     else:
         sys.exit('usage: makeinputs.py scan SOURCE OUT MEGABYTES | tall OUT\n'
                  '       | copies SOURCE CHAIN OUT.cif MEGABYTES | grow IN.cif OUT.cif MEGABYTES\n'
-                 '       | many OUTDIR COUNT FILE...')
+                 '       | many OUTDIR COUNT FILE... | frames SOURCE.pdb OUT.pdb COUNT')

@@ -16,6 +16,8 @@
 #   many      --format tsv over many files at -j 1, -j 2 and -j of all CPUs
 #   gigabyte  --format tsv against bench/gemmi_baseline on a 1 GB mmCIF, one
 #             run each: the memory figure (the file is deleted afterwards)
+#   figures   the density figures against reading the same inputs to TSV:
+#             --combine --svg of 200 entries, --svg of a 1000-frame ensemble
 #
 # Environment: PHIPSIPLOT  the program to time; BASELINE  the gemmi baseline
 #                          (default: both built here in $BUILD, default
@@ -25,6 +27,7 @@
 #              LARGE_MB    size of the large mmCIF (default 60)
 #              GIGA_MB     size of the gigabyte mmCIF (default 1000)
 #              FILES       number of files of the many-files case (default 400)
+#              FRAMES      models of the ensemble of the figures case (default 1000)
 #              TYPICAL     the typical entry (default tests/data/structures/1GBT.cif,
 #                          thrombin, 295 amino acids)
 # Needs hyperfine, GNU time (/usr/bin/time), python3, gzip, the gemmi
@@ -38,7 +41,8 @@ scanmb="${SCAN_MB:-200}"
 largemb="${LARGE_MB:-60}"
 gigamb="${GIGA_MB:-1000}"
 nfiles="${FILES:-400}"
-cases="${CASES:-dialogue ramalyze gemmi many gigabyte}"
+nframes="${FRAMES:-1000}"
+cases="${CASES:-dialogue ramalyze gemmi many gigabyte figures}"
 cpus="$(nproc)"
 want() { [[ " $cases " == *" $1 "* ]]; }
 megabytes() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
@@ -212,6 +216,27 @@ if want many; then
   done
   case_ many jobs 1.7 "--format tsv, $nfiles files ($mb MB) copied from ${#sources[@]} entries of tests/data/structures" \
     3 "${cmds[@]}"
+fi
+
+# --- density figures ----------------------------------------------------------
+# Each figure beside the same run's TSV, against the TSV alone: what drawing
+# adds to reading.
+if want figures; then
+  sources=()
+  for f in "$root"/tests/data/structures/*; do
+    [[ "$f" =~ \.(pdb|ent|cif|mmcif)(\.gz)?$ ]] || continue
+    "$prog" --format tsv "$f" > /dev/null 2>&1 && sources+=("$f")
+  done
+  rm -rf combine
+  python3 "$here/makeinputs.py" many combine 200 "${sources[@]}"
+  find "$PWD/combine" -type f | sort > combine.list
+  case_ combine slower 2 "--combine --svg of 200 files copied from ${#sources[@]} entries of tests/data/structures, against --format tsv" \
+    3 "$prog --format tsv --quiet --files-from combine.list" \
+    "$prog --format tsv --quiet --files-from combine.list --combine --svg combine.svg"
+  [[ -s frames.pdb && "$(grep -c '^MODEL' frames.pdb)" -eq "$nframes" ]] ||
+    python3 "$here/makeinputs.py" frames "$root/tests/data/1hpv.pdb" frames.pdb "$nframes"
+  case_ frames slower 2 "--svg of a $nframes-frame ensemble of 1hpv.pdb ($(megabytes frames.pdb) MB), against --format tsv" \
+    3 "$prog --format tsv frames.pdb" "$prog --format tsv --svg frames.svg frames.pdb"
 fi
 
 # --- report -----------------------------------------------------------------

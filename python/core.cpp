@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <span>
 #include <thread>
 
 #include "ensemble/ensemble.hpp"
@@ -406,14 +408,31 @@ std::string svg(Table& t, std::optional<std::string> rama_class)
                                         " (General, Glycine, trans-Pro, cis-Pro, pre-Pro, Ile/Val)");
     }
     bool several = false;
-    const std::vector<BackboneRow> rows = figure_rows(t, several);
+    std::vector<std::string> files;
+    const std::vector<BackboneRow> rows = figure_rows(t, several, &files);
     if (rows.empty() && t.size() > 0)
         raise(PyExc_ValueError,
               "figure: the table needs the columns phi, psi and class (an ensemble's statistics "
               "cannot be drawn: draw the table it was made from)");
     py::gil_scoped_release unlocked;
-    return figure::render_svg(several ? rama_density_figure(t.title, rows, only)
-                                      : rama_figure(t.title, rows, only));
+    // Drawn as the command line draws it: several frames, models or files,
+    // or many residues, as density; the files' outliers named with their
+    // file, as --combine names them.
+    if (std::adjacent_find(files.begin(), files.end(), std::not_equal_to<>()) == files.end())
+        return figure::render_svg(several || draws_density(rows) ? rama_density_figure(t.title, rows, only)
+                                                                 : rama_figure(t.title, rows, only));
+    figure::Figure fig = rama_panels(t.title, only);
+    for (std::size_t from = 0; from < rows.size();) {
+        std::size_t to = from;
+        while (to < rows.size() && files[to] == files[from]) ++to;
+        const std::span<const BackboneRow> part(rows.data() + from, to - from);
+        add_rama_points(fig,
+                        rama_points(part, ModifiedResidues::skip, true,
+                                    std::filesystem::path(files[from]).filename().string()),
+                        only, true);
+        from = to;
+    }
+    return figure::render_svg(fig);
 }
 
 py::object figure(Table& t, std::optional<std::string> path, std::optional<std::string> rama_class)
@@ -500,8 +519,9 @@ notebook the table shows itself as that plot.)doc")
 One panel per residue class (or only ``rama_class``: "General", "Glycine",
 "trans-Pro", "cis-Pro", "pre-Pro", "Ile/Val"), with the Top8000 favoured and
 allowed regions. One model: a dot per residue, coloured by its evaluation,
-outliers named. Several models or frames: how often each 2-degree bin is
-visited, on a logarithmic colour scale, with the outliers on top.)doc")
+outliers named. Several models, frames or files, or more than 5000 residues:
+how often each 2-degree bin is visited, on a logarithmic colour scale, with
+the outliers on top (named with their file when there are several).)doc")
         .def(
             "_repr_svg_",
             [](Table& t) -> py::object {

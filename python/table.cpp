@@ -328,7 +328,7 @@ void append_rows(Table& t, std::string_view file, std::int64_t frame, std::span<
     }
 }
 
-std::vector<BackboneRow> figure_rows(Table& t, bool& several)
+std::vector<BackboneRow> figure_rows(Table& t, bool& several, std::vector<std::string>* files)
 {
     several = false;
     Column* phi = t.find("phi");
@@ -379,6 +379,7 @@ std::vector<BackboneRow> figure_rows(Table& t, bool& several)
         // As the rows count conformers: the blank or A one.
         r.counted_conformer = r.altloc == '\0' || r.altloc == 'A';
         if (i > 0 && (r.model != rows[0].model || text(file, i) != text(file, 0))) several = true;
+        if (files) files->push_back(text(file, i));
     }
     return rows;
 }

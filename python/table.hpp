@@ -99,9 +99,10 @@ struct Table {
 
 // The rows a figure is drawn from, made again from the columns: angles,
 // class (which is all classify needs of the neighbours), and the residue's
-// id and model or frame for the labels. `several`: more than one model or
-// frame. Empty without phi, psi and class columns.
-std::vector<BackboneRow> figure_rows(Table& table, bool& several);
+// id and model or frame for the labels. `several`: more than one model,
+// frame or file; `files`, when given, gets each row's file (empty without a
+// file column). Empty without phi, psi and class columns.
+std::vector<BackboneRow> figure_rows(Table& table, bool& several, std::vector<std::string>* files = nullptr);
 
 // A residue's insertion code or conformer letter as its cell: blank for
 // none.

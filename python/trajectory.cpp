@@ -114,10 +114,17 @@ FrameTable::FrameTable(std::span<const TopologyResidue> topology, std::string ti
             r.n_after = topology[i + 1].n;
             r.next_is_proline = topology[i + 1].resname == "PRO";
         }
-        // Only the names decide it, and they are the topology's: once for
-        // every frame.
+        // Only the names decide it, the residue's and its neighbours', as
+        // the rows of a file have them: a residue is evaluated only with
+        // phi and psi, so only when both neighbours are bonded to it, and
+        // then these are its neighbours. Once for every frame.
         BackboneRow names;
         names.resname = t.resname;
+        if (t.follows && i > 0) names.resname_before = topology[i - 1].resname;
+        if (i + 1 < topology.size() && topology[i + 1].follows) {
+            names.resname_after = topology[i + 1].resname;
+            names.after_whole = topology[i + 1].ca >= 0 && topology[i + 1].c >= 0;
+        }
         r.evaluated = is_evaluated(names, ModifiedResidues::skip);
         r.class_name = std::string(class_resname(names, ModifiedResidues::skip));
         r.resseq = t.resseq;

@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <malloc.h>
+#include <optional>
 #include <sched.h>
 #include <string_view>
 #include <thread>
@@ -99,6 +101,10 @@ int run_files(const Options& o)
     }
 
     bool matched = false;
+    // --combine: every input's residues in argument order, whatever -j, so
+    // that the one figure is the same from run to run.
+    std::optional<CombinedFigure> combined;
+    if (combines(o)) combined.emplace(o);
     Progress progress(o.files.size(), !o.quiet && o.files.size() > 1 && ::isatty(STDERR_FILENO));
     run_in_order(
         o.files.size(), o.jobs ? o.jobs : available_cpus(),
@@ -110,12 +116,16 @@ int run_files(const Options& o)
             else if (!r.note.empty())
                 std::cerr << program_line("note: " + o.files[i] + ": " + r.note);
             matched = matched || (r.error.empty() && !r.missed);
+            if (r.error.empty() && combined) combined->add(r.points);
             if (!r.text.empty() && !emit(r.text)) return false;
             progress.done(i + 1);
             return true;
         });
     progress.clear();
     if (!output_gone && sink.finish() == OutputSink::Status::failed) status = fail(sink.error());
+    // A run cut short draws no figure: it would show only some inputs.
+    if (!output_gone && combined)
+        if (std::string problem = combined->write(); !problem.empty()) status = fail(problem);
     // As grep does when nothing matched: a script can tell a mistyped
     // --model or --chain from a run that found residues.
     if (status == 0 && !output_gone && has_selection(o.selection) && !matched) {

@@ -1,12 +1,16 @@
 #include "cli/figure_output.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include <gemmi/model.hpp>
+
 #include "cli/atomic_file.hpp"
 #include "figure/rama_figure.hpp"
 #include "figure/svg_figure.hpp"
+#include "ramaz/model_rama_z.hpp"
 #include "render/raster.hpp"
 
 namespace phipsi::cli {
@@ -103,25 +107,27 @@ std::string figure_problem(const Options& o)
     return {};
 }
 
-std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows)
+std::optional<PlotRamaZ> plot_rama_z(const gemmi::Structure& structure, bool pdb_model_records,
+                                     std::span<const BackboneRow> rows)
 {
     if (rows.empty()) return std::nullopt;
-    const ModelRamaZ* model = scores.model(rows.front().model);
-    if (!model) return std::nullopt;
-    return PlotRamaZ{model->score.whole, rows.front().model, static_cast<int>(scores.models())};
+    for (std::size_t m = 0; m < structure.models.size(); ++m)
+        if (std::atoi(structure.models[m].name.c_str()) == rows.front().model)
+            return PlotRamaZ{model_rama_z(structure, m, pdb_model_records).score.whole, rows.front().model,
+                             static_cast<int>(structure.models.size())};
+    return std::nullopt;
 }
 
-std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
-                         const std::optional<PlotRamaZ>& rama_z, bool density)
+namespace {
+
+ModifiedResidues modified_of(const Options& o)
 {
-    const std::vector<FigureFile> files = figure_files(o, input);
-    if (files.empty()) return {};
-    const std::string title = input == "-" ? "standard input" : input_name(input);
-    const ModifiedResidues modified =
-        o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
-    figure::Figure fig = density ? rama_density_figure(title, rows, o.figure_class, modified)
-                                 : rama_figure(title, rows, o.figure_class, modified);
-    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
+    return o.evaluate_modified ? ModifiedResidues::by_parent : ModifiedResidues::skip;
+}
+
+// The figure drawn as SVG, then as PNG and PDF from it, each into its file.
+std::string write_files(const Options& o, const std::vector<FigureFile>& files, figure::Figure fig)
+{
     fig.selection = selection_text(o.selection);
     fig.page = o.page;
     const std::string svg = figure::render_svg(fig);
@@ -136,7 +142,7 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
         render::Rendered made{f.format == FigureFormat::svg ? svg : printed, {}};
         if (f.format == FigureFormat::png) made = render::svg_to_png(printed, o.dpi);
         if (f.format == FigureFormat::pdf)
-            made = render::svg_to_pdf(printed, "Ramachandran plot of " + title);
+            made = render::svg_to_pdf(printed, "Ramachandran plot of " + fig.title);
         if (!made.error.empty()) return f.path + ": " + made.error;
         // A survey's figures are many small files, and a flush to disk each
         // would cost more than drawing them: only the named figures are
@@ -146,6 +152,44 @@ std::string write_figure(const Options& o, const std::string& input, std::span<c
             return f.path + ": " + problem;
     }
     return {};
+}
+
+}  // namespace
+
+std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
+                         const std::optional<PlotRamaZ>& rama_z, bool density)
+{
+    const std::vector<FigureFile> files = figure_files(o, input);
+    if (files.empty()) return {};
+    const std::string title = input == "-" ? "standard input" : input_name(input);
+    const ModifiedResidues modified = modified_of(o);
+    figure::Figure fig = density || draws_density(rows)
+                             ? rama_density_figure(title, rows, o.figure_class, modified)
+                             : rama_figure(title, rows, o.figure_class, modified);
+    if (rama_z) fig.rama_z = rama_z_summary_line(*rama_z);
+    return write_files(o, files, std::move(fig));
+}
+
+bool combines(const Options& o) { return o.combine && o.files.size() != 1; }
+
+std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
+                                       std::span<const BackboneRow> rows)
+{
+    return rama_points(rows, modified_of(o), true, input == "-" ? "stdin" : input_name(input));
+}
+
+CombinedFigure::CombinedFigure(const Options& o) : options_(o), figure_(rama_panels({}, o.figure_class)) {}
+
+void CombinedFigure::add(std::span<const RamaPoint> points)
+{
+    add_rama_points(figure_, points, options_.figure_class, true);
+    ++inputs_;
+}
+
+std::string CombinedFigure::write()
+{
+    figure_.title = std::to_string(inputs_) + (inputs_ == 1 ? " file" : " files");
+    return write_files(options_, figure_files(options_, {}), figure_);
 }
 
 }  // namespace phipsi::cli

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "figure/rama_figure.hpp"
 #include "formats/terminal_plot.hpp"
-#include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
+
+namespace gemmi {
+struct Structure;
+}
 
 namespace phipsi::cli {
 
@@ -32,14 +36,41 @@ std::string figure_path(const Options& o, const std::string& input);
 // missing, two inputs share a file name), or empty.
 std::string figure_problem(const Options& o);
 
-// The whole-model Rama-Z of the first model the rows show; none without rows.
-std::optional<PlotRamaZ> plot_rama_z(const RamaZByModel& scores, std::span<const BackboneRow> rows);
+// The whole-model Rama-Z of the first model the rows show, that model alone
+// scored (a simulation's thousand frames cost one); none without rows.
+// `pdb_model_records` as read_structure_file tells it.
+std::optional<PlotRamaZ> plot_rama_z(const gemmi::Structure& structure, bool pdb_model_records,
+                                     std::span<const BackboneRow> rows);
 
 // Draws the figures of one input's rows into their files; the reason when
 // that fails, or empty. `rama_z`, when given, goes under the figure's title.
-// `density`: the figure of an ensemble (how often each region is visited)
-// instead of a dot per residue.
+// `density`: how often each region is visited instead of a dot per residue,
+// as an ensemble is drawn; without it, as draws_density decides.
 std::string write_figure(const Options& o, const std::string& input, std::span<const BackboneRow> rows,
                          const std::optional<PlotRamaZ>& rama_z = std::nullopt, bool density = false);
+
+// Whether each input gives its residues to one figure of all (--combine with
+// any number of inputs but one) instead of drawing its own.
+bool combines(const Options& o);
+
+// One input's share of the figure of all: its residues, each outlier named
+// with the input's file name.
+std::vector<RamaPoint> combined_points(const Options& o, const std::string& input,
+                                       std::span<const BackboneRow> rows);
+
+// The one figure of all inputs, as density: each input's points added in
+// argument order, then drawn into the named files (the reason when that
+// fails, or empty).
+class CombinedFigure {
+public:
+    explicit CombinedFigure(const Options& o);
+    void add(std::span<const RamaPoint> points);
+    std::string write();
+
+private:
+    const Options& options_;
+    figure::Figure figure_;
+    std::size_t inputs_ = 0;
+};
 
 }  // namespace phipsi::cli

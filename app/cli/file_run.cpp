@@ -78,10 +78,12 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
                 out.note += (out.note.empty() ? "" : "; ") + why;
     }
     run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
-    if (figure)
-        out.error = write_figure(o, path, file.rows,
-                                 plot_rama_z(*rama_z_scores(*rows_from, rows_facts.model_records), file.rows),
-                                 o.format == Format::ensemble);
+    if (figure && combines(o))
+        out.points = combined_points(o, path, file.rows);
+    else if (figure)
+        out.error =
+            write_figure(o, path, file.rows, plot_rama_z(*rows_from, rows_facts.model_records, file.rows),
+                         o.format == Format::ensemble);
     return out;
 }
 
@@ -92,12 +94,12 @@ ItemResult process_file(const FileRun& run, std::size_t index)
     try {
         return read_and_write(run, index);
     } catch (const ReadError& e) {
-        return ItemResult{{}, e.what(), {}};
+        return ItemResult{{}, e.what(), {}, false, {}};
     } catch (const std::bad_alloc&) {
-        return ItemResult{{}, "out of memory", {}};
+        return ItemResult{{}, "out of memory", {}, false, {}};
     } catch (const std::exception& e) {
         // Not ours: a library below that threw. Still one line, never a crash.
-        return ItemResult{{}, *e.what() ? e.what() : "unreadable", {}};
+        return ItemResult{{}, *e.what() ? e.what() : "unreadable", {}, false, {}};
     }
 }
 

@@ -15,6 +15,7 @@
 #include "formats/table_columns.hpp"
 #include "formats/terminal_plot.hpp"
 #include "ramalyze/ramalyze_selection.hpp"
+#include "ramaz/rama_z_rows.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi::cli {
@@ -25,7 +26,7 @@ void write_plot(const FileRun& run, const FileContents& file, std::string& out)
 {
     PlotOptions plot = run.plot;
     plot.title = file.path;
-    plot.rama_z = plot_rama_z(*rama_z_scores(file.structure, file.facts.model_records), file.rows);
+    plot.rama_z = plot_rama_z(file.structure, file.facts.model_records, file.rows);
     if (file.index > 0) out += '\n';
     write_terminal_plot(file.rows, plot, out);
 }

@@ -50,6 +50,12 @@ or all (the plot leaves out classes without residues and names them).
 Colour (--color): auto (when the output is a terminal and NO_COLOR is not
 set), always or never.
 
+Figures (--svg, --png, --pdf): one dot per residue, coloured by its
+evaluation. A file of several models, one of more than 5000 residues, and
+--combine of several files are drawn as density instead: each panel shades
+its 2 x 2 degree bins by how many residues fall there (log scale, the colour
+bar under the panels), with the outliers as dots on top.
+
 Files are PDB or PDBx/mmCIF, either of them gzip-compressed, recognised by
 content; - reads standard input. Without arguments phipsiplot asks its
 questions and draws the plot.
@@ -62,6 +68,7 @@ Examples:
   phipsiplot --model 2 --format jsonl 2k9q.cif.gz
   phipsiplot --format report --table --columns 80 -o 1hpv.txt data/1hpv.pdb
   find pdb/ -name '*.ent.gz' > list; phipsiplot -j 8 --format tsv --files-from list -o all.tsv
+  phipsiplot --format tsv --combine --pdf survey.pdf -o all.tsv --files-from list
 
 Exit status: 0 when every file was read, 2 when a file could not be read,
 the output could not be written, or an option was wrong; 1 when --model,
@@ -329,7 +336,8 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
 
     const std::string figures = "Figures";
     auto* svg =
-        app.add_option("--svg", o.svg, "Also draw the Ramachandran plot of the one input as an SVG FILE")
+        app.add_option("--svg", o.svg,
+                       "Also draw the Ramachandran plot of the one input (all: --combine) as an SVG FILE")
             ->type_name("FILE")
             ->group(figures);
     // Checked after parsing: CLI11 would name the other option in the help.
@@ -348,6 +356,11 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     auto* pdf_dir = app.add_option("--pdf-dir", o.pdf_dir, "Also draw each as DIR/<its file name>.pdf")
                         ->type_name("DIR")
                         ->group(figures);
+    app.add_flag(
+           "--combine", o.combine,
+           "Draw all the inputs in one figure (--svg, --png, --pdf FILE), density when several; --format's "
+           "output is unchanged")
+        ->group(figures);
     app.add_option("--dpi", o.dpi, "Pixels an inch of the PNG figures, 30 to 1200 (default 300)")
         ->type_name("N")
         ->check(between(30, 1200))
@@ -400,10 +413,17 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
             if (app.count(needed) == 0)
                 return usage_error(std::string("--glycine-symbol requires ") + needed);
     if (o.files.empty() && o.files_from.empty()) return usage_error("no input file");
+    if (o.combine) {
+        for (const auto& [dir, name] : {std::pair{svg_dir, "svg"}, {png_dir, "png"}, {pdf_dir, "pdf"}})
+            if (*dir)
+                return usage_error(std::string("--combine draws one figure: --") + name + " FILE, not --" +
+                                   name + "-dir");
+        if (!*svg && !*png && !*pdf) return usage_error("--combine needs --svg, --png or --pdf FILE");
+    }
     for (const auto& [file, name] : {std::pair{&o.svg, "svg"}, {&o.png, "png"}, {&o.pdf, "pdf"}})
-        if (!file->empty() && (o.files.size() != 1 || !o.files_from.empty()))
+        if (!file->empty() && !o.combine && (o.files.size() != 1 || !o.files_from.empty()))
             return usage_error(std::string("--") + name + " draws one input; --" + name +
-                               "-dir draws several");
+                               "-dir draws each, --combine all in one");
     if (!figure_size.empty())
         if (std::string problem = parse_figure_size(figure_size, o.page.width_mm); !problem.empty())
             return usage_error("--figure-size: " + problem);

@@ -38,7 +38,8 @@ struct Options {
     std::string svg, svg_dir;
     std::string png, png_dir, pdf, pdf_dir;  // the same drawn as PNG (at dpi) and PDF
     double dpi = 300;
-    figure::Page page;  // --figure-size, --font-size, --labels
+    bool combine = false;  // one figure of all the inputs, into the named figure files
+    figure::Page page;     // --figure-size, --font-size, --labels
 };
 
 // The options, or the exit status when the run ends here: 0 after --help or

@@ -5,14 +5,18 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "figure/rama_figure.hpp"
 
 namespace phipsi::cli {
 
 struct ItemResult {
-    std::string text;     // the output for the item
-    std::string error;    // why it failed; empty when it did not
-    std::string note;     // a remark worth a line on standard error
-    bool missed = false;  // a selection was given and took no residue of the file
+    std::string text;               // the output for the item
+    std::string error;              // why it failed; empty when it did not
+    std::string note;               // a remark worth a line on standard error
+    bool missed = false;            // a selection was given and took no residue of the file
+    std::vector<RamaPoint> points;  // with --combine, the item's share of the one figure
 };
 
 // deliver returns false to stop early (the output is gone): no more items

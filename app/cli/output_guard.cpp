@@ -84,10 +84,14 @@ std::vector<Output> outputs_of(const Options& o)
 {
     std::vector<Output> outputs;
     if (!o.output.empty()) outputs.push_back({"-o " + o.output, o.output});
-    // The named figures once, those of the folders per input.
-    for (std::size_t k = 0; k < o.files.size(); ++k)
-        for (const FigureFile& f : figure_files(o, o.files[k]))
-            if (k == 0 || f.label.find("-dir's") != std::string::npos) outputs.push_back({f.label, f.path});
+    // The named figures once (--combine writes one even of an empty list),
+    // those of the folders per input.
+    const auto in_folder = [](const FigureFile& f) { return f.label.find("-dir's") != std::string::npos; };
+    for (const FigureFile& f : figure_files(o, "-"))
+        if (!in_folder(f)) outputs.push_back({f.label, f.path});
+    for (const std::string& input : o.files)
+        for (const FigureFile& f : figure_files(o, input))
+            if (in_folder(f)) outputs.push_back({f.label, f.path});
     return outputs;
 }
 

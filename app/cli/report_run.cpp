@@ -57,10 +57,9 @@ int draw_figure(const Options& o, const std::string& path, std::string text, std
         PdbFacts facts;
         const gemmi::Structure structure = read_structure_text(std::move(text), path, &facts);
         const BackboneFile file = backbone_of(structure, o.selection, facts);
-        problem = file.error.empty()
-                      ? write_figure(o, path, file.rows,
-                                     plot_rama_z(*rama_z_scores(structure, facts.model_records), file.rows))
-                      : path + ": " + file.error;
+        problem = file.error.empty() ? write_figure(o, path, file.rows,
+                                                    plot_rama_z(structure, facts.model_records, file.rows))
+                                     : path + ": " + file.error;
     } catch (const ReadError& e) {
         problem = path + ": " + e.what();
     }

@@ -44,6 +44,9 @@ TEST(FigureOptions, MisuseIsAUsageErrorAndWritesNothing)
         {"--font-size 6.5 --svg " + q(tmp / "x.svg") + " " + one, "--font-size"},
         {"--font-size 24 --figure-size 60mm --svg " + q(tmp / "x.svg") + " " + one, "leaves no room"},
         {"--labels -1 --svg " + q(tmp / "x.svg") + " " + one, "--labels"},
+        {"--combine " + two, "--combine needs --svg, --png or --pdf FILE"},
+        {"--combine --svg " + q(tmp / "x.svg") + " --png-dir " + q(tmp.path.string()) + " " + two,
+         "--combine draws one figure: --png FILE, not --png-dir"},
     };
     for (const auto& c : cases) {
         const auto r = shell(exe + " " + c.args);
@@ -211,6 +214,43 @@ TEST(FigureOptions, OneReadingOfAPipeGivesTextAndFigure)
         EXPECT_EQ(figure, test::read_file(tmp / "named.svg")) << format;
         EXPECT_GT(count(figure, "<circle"), 100u) << format;
     }
+}
+
+TEST(FigureOptions, CombineDrawsTheInputsThatWereReadIntoOneFileNeverOverAnInput)
+{
+    test::TempDir tmp;
+    const std::string files = q(data + "pept.pdb") + " " + q(data + "1hpv.pdb");
+    // One input: the figure it has without --combine.
+    ASSERT_EQ(shell(exe + " --svg " + q(tmp / "a.svg") + " " + q(data + "1hpv.pdb")).status, 0);
+    ASSERT_EQ(shell(exe + " --combine --svg " + q(tmp / "b.svg") + " " + q(data + "1hpv.pdb")).status, 0);
+    EXPECT_EQ(test::read_file(tmp / "b.svg"), test::read_file(tmp / "a.svg"));
+
+    // An input named as the figure is refused before anything is read.
+    std::filesystem::copy_file(data + "pept.pdb", tmp / "pept.pdb");
+    const auto over =
+        shell(exe + " --combine --png " + q(tmp / "pept.pdb") + " " + files + " " + q(tmp / "pept.pdb"));
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, "");
+    EXPECT_NE(over.err.find("is the input"), std::string::npos) << over.err;
+    EXPECT_EQ(test::read_file(tmp / "pept.pdb"), test::read_file(data + "pept.pdb"));
+
+    // An unreadable input is reported and left out; the figure shows the
+    // others (the title counts them), and the status says one failed.
+    const auto bad = shell(exe + " --format tsv --combine --svg " + q(tmp / "c.svg") + " " +
+                           q(data + "1tii.pdb") + " " + q(data + "quirks.pdb") + " " + q(data + "1hpv.pdb"));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(count(bad.err, "\n"), 1u) << bad.err;
+    EXPECT_NE(bad.err.find("quirks.pdb: line"), std::string::npos) << bad.err;
+    const std::string svg = test::read_file(tmp / "c.svg");
+    EXPECT_NE(svg.find("<title>Ramachandran plot of 2 files</title>"), std::string::npos);
+    // phenix.ramalyze: 1tii.pdb 674 Favored, 18 Allowed, 4 Outlier; 1hpv.pdb
+    // 188, 6, 0. No Rama-Z line: it scores one model.
+    EXPECT_NE(svg.find("Favored 96.85% (862)"), std::string::npos);
+    EXPECT_NE(svg.find("Outliers 0.45% (4)"), std::string::npos);
+    EXPECT_NE(svg.find("\u00B7 890 residues</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("Rama-Z"), std::string::npos);
+    // The outliers named with their file.
+    EXPECT_EQ(count(svg, "<title>1tii.pdb "), 4u);
 }
 
 }  // namespace

@@ -186,5 +186,58 @@ TEST(RamaFigure, ThousandResiduesMakeAFewHundredKilobytes)
     EXPECT_EQ(svg, figure::render_svg(rama_figure("x.pdb", rows)));
 }
 
+TEST(RamaFigure, DensityForSeveralModelsOrMoreResiduesThanDotsCanShow)
+{
+    const auto helix = [](std::size_t n, int models) {
+        std::vector<BackboneRow> rows;
+        for (std::size_t k = 0; k < n; ++k) {
+            rows.push_back(residue("ALA", -63, -43, static_cast<int>(k)));
+            rows.back().model = 1 + static_cast<int>(k) % models;
+        }
+        return rows;
+    };
+    const struct {
+        std::vector<BackboneRow> rows;
+        bool density;
+    } cases[] = {
+        {{}, false},
+        {helix(10, 1), false},
+        {helix(2, 2), true},  // two models, however few residues
+        {helix(density_above_residues, 1), false},
+        {helix(density_above_residues + 1, 1), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(draws_density(c.rows), c.density) << c.rows.size();
+    // Rows without both angles or of a second conformer are not drawn, so
+    // they do not count.
+    std::vector<BackboneRow> rows = helix(density_above_residues, 1);
+    rows.push_back(residue("ALA", -63, -43));
+    rows.back().psi.reset();
+    rows.push_back(residue("ALA", -63, -43));
+    rows.back().counted_conformer = false;
+    EXPECT_FALSE(draws_density(rows));
+}
+
+TEST(RamaFigure, InputsGatheredAreOneHistogramTheirOutliersNamedWithTheirFile)
+{
+    const std::vector<BackboneRow> a{residue("ALA", -63, -43, 1), residue("ALA", 100, -60, 2)};
+    const std::vector<BackboneRow> b{residue("ALA", -63, -43, 7), residue("GLY", 179, 179, 8)};
+    std::vector<RamaPoint> points = rama_points(a, ModifiedResidues::skip, true, "a.pdb");
+    const std::vector<RamaPoint> more = rama_points(b, ModifiedResidues::skip, true, "b.pdb");
+    points.insert(points.end(), more.begin(), more.end());
+    const figure::Figure fig = rama_points_figure("2 files", points, std::nullopt, true);
+    const figure::Panel& general = fig.panels[static_cast<std::size_t>(RamaClass::General)];
+    EXPECT_EQ(general.density.total(), 3);
+    EXPECT_EQ(general.density.max(), 2);  // the helix of both files in one bin
+    ASSERT_EQ(general.markers.size(), 1u);
+    EXPECT_EQ(general.markers[0].id, "a.pdb A 2 ALA");
+    EXPECT_EQ(fig.panels[static_cast<std::size_t>(RamaClass::Glycine)].density.total(), 1);
+    EXPECT_EQ(fig.summary.favored + fig.summary.allowed + fig.summary.outliers, 4);
+    EXPECT_EQ(fig.summary.outliers, 1);
+    // Without density every residue is a named dot, as rama_figure draws it.
+    EXPECT_EQ(figure::render_svg(rama_points_figure("a", rama_points(a, ModifiedResidues::skip, false),
+                                                    std::nullopt, false)),
+              figure::render_svg(rama_figure("a", a)));
+}
+
 }  // namespace
 }  // namespace phipsi

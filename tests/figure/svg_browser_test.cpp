@@ -48,7 +48,8 @@ struct Outlier {
 };
 
 // The General outliers of tests/data/1LCD.pdb as phenix.ramalyze (cctbx,
-// Debian python3-cctbx) prints them: `phenix.ramalyze tests/data/1LCD.pdb`.
+// Debian python3-cctbx) prints them: `phenix.ramalyze tests/data/1LCD.pdb`;
+// all three are of model 3.
 const Outlier ramalyze_outliers[] = {
     {"A 17 TYR", -22.99, -50.84},
     {"A 46 ASN", -19.68, -36.46},
@@ -65,7 +66,9 @@ protected:
     {
         tmp = std::make_unique<test::TempDir>();
         svg_path = *tmp / "1LCD.svg";
-        const auto r = shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " +
+        // The model that holds phenix's outliers: the three together would be
+        // drawn as density.
+        const auto r = shell(test::quoted(PHIPSIPLOT) + " --model 3 --svg " + test::quoted(svg_path) + " " +
                              test::quoted(TEST_DATA_DIR "/1LCD.pdb"));
         ASSERT_EQ(r.status, 0) << r.err;
         svg = test::read_file(svg_path);
@@ -233,6 +236,39 @@ TEST_F(Figure, RsvgDrawsTheSame)
     const auto r = shell("rsvg-convert -o " + test::quoted(png) + " " + test::quoted(svg_path));
     ASSERT_EQ(r.status, 0) << r.err;
     check_pixels(test::read_png(png));
+}
+
+// A file of several models is drawn as density: every outlier still shows
+// as its dot over the shaded cells, the three phenix finds among them.
+TEST(DensityFigure, RsvgShowsEveryOutlierOverTheCells)
+{
+    test::TempDir tmp;
+    const std::string svg_path = tmp / "1LCD.svg", png = tmp / "1LCD.png";
+    ASSERT_EQ(shell(test::quoted(PHIPSIPLOT) + " --svg " + test::quoted(svg_path) + " " +
+                    test::quoted(TEST_DATA_DIR "/1LCD.pdb"))
+                  .status,
+              0);
+    const std::string svg = test::read_file(svg_path);
+    ASSERT_NE(svg.find("per 2\u00B0 bin"), std::string::npos);
+    ASSERT_EQ(shell("rsvg-convert -o " + test::quoted(png) + " " + test::quoted(svg_path)).status, 0);
+    const Image img = test::read_png(png);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        svg, m, std::regex(R"re(<clipPath id="plot1"><rect x="([-\d.]+)" y="([-\d.]+)")re")));
+    const double x0 = std::stod(m[1]), y0 = std::stod(m[2]);
+    const auto at = [&](double x, double y) {
+        return img.at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    };
+    for (const Outlier& o : ramalyze_outliers)
+        EXPECT_TRUE(near(at(x0 + o.phi + 180, y0 + 180 - o.psi), outlier_fill)) << o.id;
+    int dots = 0;
+    const std::regex circle(R"re(<circle cx="([-\d.]+)" cy="([-\d.]+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle); it != std::sregex_iterator(); ++it) {
+        ++dots;
+        const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        EXPECT_TRUE(near(at(x, y), outlier_fill)) << x << ' ' << y << ": " << show(at(x, y));
+    }
+    EXPECT_GE(dots, 3);
 }
 
 }  // namespace

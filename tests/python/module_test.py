@@ -2,6 +2,7 @@
 import glob
 import gzip
 import os
+import re
 import warnings
 import xml.etree.ElementTree as ET
 
@@ -163,6 +164,39 @@ def test_figure_one_model_dots_several_models_density(tmp_path):
     ET.fromstring(dense.encode())
     assert "per 2\u00b0 bin" in dense
     assert phipsiplot.read(os.path.join(DATA, "pept.pdb")).figure(rama_class="Glycine").count("<clipPath") == 1
+
+
+def density_cells(svg):
+    """The shaded cells of a density figure, per panel: colour and place in the panel."""
+    panels = []
+    for part in svg.split('<clipPath id="plot')[1:]:
+        x0, y0 = (float(v) for v in re.search(r'<rect x="([\d.]+)" y="([\d.]+)"', part).groups())
+        cells = []
+        for colour, d in re.findall(r'<path fill="(#[0-9a-f]{6})" d="([^"]*)"', part):
+            for x, y, w in re.findall(r"M([\d.]+) ([\d.]+)h([\d.]+)", d):
+                cells.append((colour, round(float(x) - x0, 1), round(float(y) - y0, 1), w))
+        panels.append(sorted(cells))
+    return panels
+
+
+def test_density_is_drawn_as_the_command_line_draws_it(tmp_path):
+    # A file of 20 models, and several files gathered as --combine gathers them.
+    ensemble = os.path.join(DATA, "ensembles", "ensemble20.pdb.gz")
+    files = [os.path.join(DATA, name) for name in ("1hpv.pdb", "1tii.pdb", "pept.pdb")]
+    for table, args in (
+        (read_quietly(ensemble), [ensemble]),
+        (phipsiplot.read_many(files), ["--combine", *files]),
+    ):
+        out = str(tmp_path / "cli.svg")
+        _, err, status = run_cli("--format", "tsv", "--svg", out, *args)
+        assert status == 0, err
+        with open(out, encoding="utf-8") as f:
+            cli = density_cells(f.read())
+        assert len(cli) == 6 and sum(len(p) for p in cli) > 100
+        figure = table.figure()
+        assert density_cells(figure) == cli
+    # The outliers of 1tii.pdb named with their file, as --combine names them.
+    assert figure.count("<title>1tii.pdb ") == 4
 
 
 def test_help_names_every_public_function():

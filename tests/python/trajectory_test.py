@@ -141,3 +141,34 @@ def test_columns_have_the_dtypes_and_categories_of_the_same_frames_read_as_a_fil
             if ours[name].dtype == "category":
                 assert list(ours[name].cat.categories) == list(theirs[name].cat.categories), name
     assert ours["phi"].isna().all() == (spread > 2)
+
+
+def test_neighbours_of_a_modified_residue_are_left_out_as_the_command_line_leaves_them(frames, tmp_path):
+    """One residue renamed HYP in every frame: MolProbity evaluates neither it
+    nor the residues bonded to it, and a trajectory must agree with the
+    command line reading the same frames."""
+    _, _, pdb = frames
+    lines = open(pdb).read().splitlines(keepends=True)
+    first_model = lines[: next(i for i, l in enumerate(lines) if l.startswith("ENDMDL"))]
+    atom = [l for l in first_model if l.startswith("ATOM")]
+    target = atom[len(atom) // 2][21:26]  # chain and residue number of a residue inside the chain
+    renamed = str(tmp_path / "hyp.pdb")
+    with open(renamed, "w") as out:
+        for l in lines:
+            if l.startswith("ATOM") and l[21:26] == target:
+                l = l[:17] + "HYP" + l[20:]
+            out.write(l)
+    out, _, status = run_cli("--format", "tsv", renamed)
+    assert status == 0
+    header, rows = parse_tsv(out)
+    ev = header.index("evaluation")
+    ours = phipsiplot.from_mdanalysis(mda.Universe(renamed))
+    assert len(ours) == len(rows)
+    assert [v or "" for v in ours["evaluation"]] == [r[ev] for r in rows]
+    # The case is there: the residue and its two bonded neighbours have
+    # angles but no evaluation in the first frame.
+    seq = int(target[1:])
+    first = [r for r in rows if r[header.index("model")] == "1" and r[header.index("chain")] == target[0]]
+    around = [r for r in first if abs(int(r[header.index("resseq")]) - seq) <= 1]
+    assert len(around) == 3
+    assert all(r[header.index("phi")] and r[header.index("psi")] and not r[ev] for r in around)
