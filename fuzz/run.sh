@@ -6,7 +6,7 @@
 #   fuzz/run.sh SECONDS [BUILD_DIR] [WORK_DIR] [TARGET...]
 #
 # TARGETs (default all): scan_numbers records run structure conformers rama
-# table options.
+# table options fastread.
 #
 # BUILD_DIR is a build configured with -DPHIPSI_FUZZ=ON and clang++ (default
 # build-fuzz); WORK_DIR keeps the corpora between runs (default
@@ -82,6 +82,16 @@ seed_structure() {
         { printf '\x0f\x01\xf6\x14\x80'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")-gz-selected"
     done
 }
+# The same entries, plain or to be compressed, for the fast reader against gemmi.
+seed_fastread() {
+    local out=$work/seed-fastread f
+    [ -d "$out" ] && return; mkdir -p "$out"
+    for f in "$data"/*.pdb "$data"/structures/*.pdb "$data"/structures/*.cif "$data"/structures/*.gz; do
+        [ -f "$f" ] || continue
+        { printf '\0'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")"
+        { printf '\x07'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")-gz-selected"
+    done
+}
 # Made-up models, residue classes and table rows are read from any bytes:
 # pieces of the test files serve as well as any.
 seed_bytes() {
@@ -125,7 +135,7 @@ seed_options() {
 }
 
 targets=${*:4}
-[ -n "$targets" ] || targets="scan_numbers records run structure conformers rama table options"
+[ -n "$targets" ] || targets="scan_numbers records run structure conformers rama table options fastread"
 status=0
 for target in $targets; do
     exe=$build/fuzz/fuzz_$target
@@ -142,6 +152,7 @@ for target in $targets; do
     maxlen=16384 dict=$here/pdb.dict
     [ "$target" = scan_numbers ] && maxlen=82  # two column bytes and 80 columns
     [ "$target" = options ] && dict=$here/options.dict
+    [ "$target" = fastread ] && dict=$here/cif.dict
     case $target in conformers|rama|table) dict= ;; esac
     "$exe" -max_total_time="$secs" -max_len=$maxlen -timeout=10 -rss_limit_mb=2048 \
         ${dict:+-dict="$dict"} -print_final_stats=1 -artifact_prefix="$work/$target-" \

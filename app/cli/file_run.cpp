@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "cli/figure_output.hpp"
+#include "coordinates/read_rows.hpp"
 #include "formats/table_columns.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
@@ -44,7 +46,11 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     gemmi::Structure structure;
     gemmi::Structure meant;
     const gemmi::Structure* rows_from = &structure;
-    if (run.format.needs == Needs::structure) {
+    if (std::optional<gemmi::Structure> fast = fast_read(path, o.reader)) {
+        // The fast reader reads mmCIF only, where the readings for rows and
+        // for phenix.ramalyze are one.
+        structure = std::move(*fast);
+    } else if (run.format.needs == Needs::structure) {
         // phenix.ramalyze reads atom names and TER records its own way, the
         // rows as the file's writer meant them: two readings of one text,
         // since standard input cannot be read twice.

@@ -1,6 +1,7 @@
 #include "cli/options.hpp"
 
 #include <charconv>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -290,6 +291,13 @@ Parsed parse_options(int argc, const char* const* argv, std::ostream& out, std::
     app.add_option("-j,--jobs", o.jobs, "Read N files at a time (default: the CPUs available)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u).description(""));
+    app.add_option(
+           "--reader", o.reader,
+           "Reader of the files: auto (the streaming reader, gemmi for what it declines), gemmi, or fast "
+           "(the streaming reader alone; a file it declines is an error) (default auto)")
+        ->type_name("NAME")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, Reader>{
+            {"auto", Reader::automatic}, {"fast", Reader::fast}, {"gemmi", Reader::gemmi}}));
     app.add_flag("-q,--quiet", o.quiet, "No progress line");
     app.add_flag("--no-header", o.no_header, "No header line (for parts to be concatenated)");
     app.add_flag(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/format_table.hpp"
+#include "coordinates/read_rows.hpp"
 #include "figure/svg_figure.hpp"
 #include "formats/color_mode.hpp"
 #include "report/report_choices.hpp"
@@ -26,6 +27,7 @@ struct Options {
     ColorMode color = ColorMode::Auto;
     int columns = 80;  // width of the plot
     Selection selection;
+    Reader reader = Reader::automatic;
     unsigned jobs = 0;  // 0: the CPUs available
     bool quiet = false;
     bool no_header = false;

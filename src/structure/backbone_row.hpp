@@ -28,6 +28,9 @@ struct BackboneRow {
     // peptide bond, missing atom). omega is the bond before this residue:
     // CA(i-1), C(i-1), N(i), CA(i).
     std::optional<double> phi, psi, omega;
+
+    // Every field, the angles to the bit: two readers agree only so.
+    bool operator==(const BackboneRow&) const = default;
 };
 
 }  // namespace phipsi

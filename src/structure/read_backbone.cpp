@@ -18,9 +18,7 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
         PdbFacts facts;
         const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
-        if (out.rows.empty())
-            out.note = has_backbone(st) ? "no residue matches the selection"
-                                        : "no amino-acid residues (none has N, CA and C)";
+        note_when_empty(out, has_backbone(st));
         if (facts.left_justified_names)
             out.note += std::string(out.note.empty() ? "" : "; ") +
                         "atom names start in column 13 and no element is given: N, CA and C read by name";
@@ -36,6 +34,13 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 }
 
 }  // namespace
+
+void note_when_empty(BackboneFile& file, bool any_backbone)
+{
+    if (file.rows.empty())
+        file.note = any_backbone ? "no residue matches the selection"
+                                 : "no amino-acid residues (none has N, CA and C)";
+}
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
 {

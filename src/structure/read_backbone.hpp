@@ -22,6 +22,10 @@ struct BackboneFile {
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection);
 
+// Sets the note of a file without rows: whether it has no amino acids at all
+// (no residue with N, CA and C) or none matched the selection.
+void note_when_empty(BackboneFile& file, bool any_backbone);
+
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
 BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,

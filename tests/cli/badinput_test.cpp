@@ -6,6 +6,7 @@
 // still parseable (TSV fields line up, each JSON Lines line is one object
 // with the header's keys, strings escaped so that they decode to the bytes
 // of the names).
+#include "support/atom_site.hpp"
 #include "support/files.hpp"
 #include "support/json.hpp"
 #include "support/shell_run.hpp"
@@ -191,15 +192,7 @@ std::string million_atoms()
     return s;
 }
 
-const std::vector<std::string> atom_site_tags = {"group_PDB",      "id",
-                                                 "type_symbol",    "label_atom_id",
-                                                 "label_alt_id",   "label_comp_id",
-                                                 "label_asym_id",  "label_entity_id",
-                                                 "label_seq_id",   "pdbx_PDB_ins_code",
-                                                 "Cartn_x",        "Cartn_y",
-                                                 "Cartn_z",        "occupancy",
-                                                 "B_iso_or_equiv", "auth_seq_id",
-                                                 "auth_asym_id",   "pdbx_PDB_model_num"};
+const std::vector<std::string>& atom_site_tags = test::atom_site_columns;
 
 // An mmCIF file of one _atom_site loop, without the column named left_out.
 struct Cif {
@@ -348,8 +341,10 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
 {
     const std::string gz = test::read_file(data + "structures/1cbs.cif.gz");
     const std::string pept = test::read_file(data + "pept.pdb");
-    Cif no_y("Cartn_y");
+    Cif no_y("Cartn_y"), pair;
     no_y.dipeptide("ALA", "A", 1);
+    // Good atoms, then text gemmi refuses further on.
+    pair.dipeptide("ALA", "A", 1);
     const std::vector<Bad> cases = {
         {"empty.pdb", "", 2, "empty file"},
         {"binary.pdb",
@@ -363,6 +358,8 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
          "gzip"},
         {"loop.cif", Cif().text + "ATOM 1 N N . ALA A 1 1 ? 1 2 3 1 0 1 A 1\nATOM 2 C\n", 2, "loop"},
         {"quote.cif", Cif().text + "ATOM 1 N N . 'ALA A 1 1 ? 1 2 3 1 0 1 A 1\n", 2, "line 21"},
+        {"text.cif", pair.text + "_struct.title\n;a text field never ended\n", 2, "unterminated text field"},
+        {"late.cif", pair.text + "data_second\n_cell.length_a 'no closing quote\n", 2, "line"},
         {"column.cif", no_y.text, 2, "Cartn_y"},
         {"coordinates.pdb", with_x(pept, "  1x.3-2"), 2, "line"},
     };

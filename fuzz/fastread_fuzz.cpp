@@ -1,0 +1,59 @@
+// Fuzz target: any bytes as a structure file, read by the fast reader and by
+// gemmi. Wherever the fast reader reads a file, gemmi must read it too and
+// give the same rows to the bit and the same note, and the two structures the
+// same Rama-Z cells, phenix.ramalyze text and Rama-Z text; the automatic
+// choice must always give what gemmi gives, rows or error.
+//
+// Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
+// bit 2 select model 2), bytes 1.. the file.
+#include "coordinates/read_rows.hpp"
+#include "structure/structure_file.hpp"
+#include "support/structure_outputs.hpp"
+
+#include "memory_file.hpp"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace phipsi;
+using fuzz::gzip;
+using fuzz::MemoryFile;
+
+bool same_rows(const BackboneFile& a, const BackboneFile& b) { return a.rows == b.rows; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    const uint8_t flags = data[0];
+    std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string bytes = flags & 1 ? gzip(text) : std::string(text);
+    MemoryFile file(bytes);
+    Selection sel;
+    if (flags & 2) sel.chains = {"A"};
+    if (flags & 4) sel.model = 2;
+
+    const BackboneFile gemmi = read_rows(file.path, sel, Reader::gemmi);
+    const BackboneFile fast = read_rows(file.path, sel, Reader::fast);
+    const BackboneFile automatic = read_rows(file.path, sel, Reader::automatic);
+    if (fast.error.empty() && (!gemmi.error.empty() || fast.note != gemmi.note || !same_rows(fast, gemmi)))
+        std::abort();  // the fast reader read a file otherwise than gemmi
+    if (fast.error.empty() &&
+        test::structure_outputs(*fast_read(file.path, Reader::fast), fast.rows, sel) !=
+            test::structure_outputs(read_structure_file(file.path, nullptr, ReadAs::phenix), gemmi.rows, sel))
+        std::abort();
+    if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,497 @@
+#include "coordinates/cif_atoms.hpp"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <gemmi/cifdoc.hpp>
+#include <gemmi/mmcif.hpp>
+
+namespace phipsi {
+
+namespace {
+
+using std::string_view;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string lowered(string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+bool istarts(string_view s, string_view prefix)
+{
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(s[i]) != prefix[i]) return false;
+    return true;
+}
+
+// Text as gemmi's grammar surely takes it: printable ASCII and tabs.
+bool printable(string_view s)
+{
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u >= 0x7f) return false;
+    }
+    return true;
+}
+
+bool is_null(string_view v) { return v.size() == 1 && (v[0] == '?' || v[0] == '.'); }
+
+// gemmi's as_string: nulls empty, quotes taken off (text fields never reach here).
+string_view unquoted(string_view v)
+{
+    if (is_null(v)) return {};
+    if (!v.empty() && (v[0] == '\'' || v[0] == '"')) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A plain integer as gemmi's strict reading takes it.
+bool integer(string_view v, int& out)
+{
+    const char* b = v.data();
+    const char* e = b + v.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e || (*b == '-' && b + 1 == e)) return false;
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && (*b != '-' || b[1] >= '0');
+}
+
+// A plain decimal number (no standard uncertainty, no null): from_chars and
+// gemmi's fast_float both round correctly, so they agree to the bit.
+bool number(string_view v, double& out)
+{
+    const char* b = v.data();
+    const char* e = b + v.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return false;
+    const char first = *(b + (*b == '-' && b + 1 != e));
+    if (!(first >= '0' && first <= '9') && first != '.') return false;
+    auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
+    return ec == std::errc() && p == e;
+}
+
+// The _atom_site columns gemmi reads; required ones first.
+enum Column {
+    c_id,
+    c_type_symbol,
+    c_label_alt_id,
+    c_label_asym_id,
+    c_x,
+    c_y,
+    c_z,
+    c_occupancy,
+    c_b_iso,
+    c_auth_seq_id,
+    c_label_atom_id,
+    c_label_comp_id,
+    c_label_seq_id,
+    c_ins_code,
+    c_formal_charge,
+    c_auth_comp_id,
+    c_auth_asym_id,
+    c_auth_atom_id,
+    c_model_num,
+    c_count
+};
+constexpr int required_columns = c_auth_seq_id + 1;
+constexpr std::array<string_view, c_count> column_names = {"id",
+                                                           "type_symbol",
+                                                           "label_alt_id",
+                                                           "label_asym_id",
+                                                           "cartn_x",
+                                                           "cartn_y",
+                                                           "cartn_z",
+                                                           "occupancy",
+                                                           "b_iso_or_equiv",
+                                                           "auth_seq_id",
+                                                           "label_atom_id",
+                                                           "label_comp_id",
+                                                           "label_seq_id",
+                                                           "pdbx_pdb_ins_code",
+                                                           "pdbx_formal_charge",
+                                                           "auth_comp_id",
+                                                           "auth_asym_id",
+                                                           "auth_atom_id",
+                                                           "pdbx_pdb_model_num"};
+
+// Large tables gemmi's structure reading never looks at, or looks at without
+// a way to fail: not copied for the check of the rest of the block.
+bool unread_table(string_view tag)
+{
+    static constexpr std::array<string_view, 6> prefixes = {"_atom_site_anisotrop.",
+                                                            "_pdbx_poly_seq_scheme.",
+                                                            "_pdbx_nonpoly_scheme.",
+                                                            "_pdbx_branch_scheme.",
+                                                            "_pdbx_unobs_or_zero_occ_residues.",
+                                                            "_pdbx_validate_"};
+    for (string_view p : prefixes)
+        if (istarts(tag, p)) return true;
+    return false;
+}
+
+class CifStream {
+public:
+    CifStream(SlimStructure& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
+
+    bool line(string_view s);
+    bool finish();
+
+private:
+    enum class Expect { item, pair_value, loop_tags, loop_values };
+
+    bool decline(std::string why)
+    {
+        declined_ = std::move(why);
+        return false;
+    }
+    bool token(string_view t, bool quoted, bool text_field);
+    bool tag(string_view t);
+    bool value(string_view t, bool quoted);
+    bool end_item();
+    bool start_block(string_view name);
+    bool atom_row();
+    bool rest_of_block_readable();
+
+    SlimStructure& atoms_;
+    std::string& declined_;
+
+    int block_ = 0;  // data blocks begun; 1 is the one that is read
+    std::unordered_set<std::string> block_names_, tags_;
+    Expect expect_ = Expect::item;
+    std::string pending_tag_;
+    std::size_t loop_tags_ = 0, loop_values_ = 0;
+    bool in_text_ = false;
+    std::string text_;
+
+    // The first block, but for its atoms and unread tables, for gemmi to
+    // read as a check that it would not refuse the block.
+    gemmi::cif::Block rest_;
+    bool keep_ = false;  // the current item goes into rest_
+
+    // The atom table of the first block.
+    bool atom_loop_ = false, atom_loop_seen_ = false;
+    std::array<int, c_count> column_{};  // loop position of each column, -1: absent
+    std::vector<int> wanted_;            // for each loop position, the Column or -1
+    std::array<string_view, c_count> field_{};
+    std::array<std::string, c_count> owned_{};
+    std::vector<std::string> models_;
+    std::string model_, chain_;
+    bool chain_open_ = false;
+};
+
+bool CifStream::start_block(string_view name)
+{
+    if (!end_item()) return false;
+    if (name.empty()) return decline("a data block without a name");
+    if (!block_names_.insert(lowered(name)).second) return decline("two data blocks of one name");
+    if (block_ == 1 && !rest_of_block_readable()) return false;
+    ++block_;
+    tags_.clear();
+    if (block_ == 1) rest_.name.assign(name);
+    return true;
+}
+
+bool CifStream::tag(string_view t)
+{
+    if (expect_ == Expect::pair_value) return decline("a tag without a value");
+    if (expect_ == Expect::loop_values && !end_item()) return false;
+    if (block_ == 0) return decline("a tag before the first data block");
+    if (!tags_.insert(lowered(t)).second) return decline("a tag given twice in a block");
+    const bool atom_site = istarts(t, "_atom_site.");
+    if (expect_ == Expect::loop_tags) {
+        const bool first = loop_tags_ == 0;
+        ++loop_tags_;
+        if (block_ == 1) {
+            if (first) {
+                atom_loop_ = atom_site;
+                if (atom_site) {
+                    if (atom_loop_seen_) return decline("_atom_site in more than one item");
+                    atom_loop_seen_ = true;
+                    column_.fill(-1);
+                    wanted_.clear();
+                }
+                keep_ = !atom_site && !unread_table(t);
+                if (keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
+            } else if (atom_site != atom_loop_) {
+                return decline("_atom_site columns mixed with others in a loop");
+            }
+            if (atom_loop_) {
+                const std::string name = lowered(t.substr(11));
+                int col = -1;
+                for (int c = 0; c < c_count; ++c)
+                    if (name == column_names[c]) col = c;
+                if (col >= 0) column_[col] = static_cast<int>(wanted_.size());
+                wanted_.push_back(col);
+            } else if (keep_) {
+                rest_.items.back().loop.tags.emplace_back(t);
+            }
+        }
+        return true;
+    }
+    if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
+    expect_ = Expect::pair_value;
+    keep_ = block_ == 1 && !unread_table(t);
+    pending_tag_.assign(t);
+    return true;
+}
+
+bool CifStream::value(string_view t, bool quoted)
+{
+    switch (expect_) {
+    case Expect::item: return decline("a value without a tag");
+    case Expect::pair_value:
+        if (keep_) rest_.items.emplace_back(pending_tag_, std::string(t));
+        expect_ = Expect::item;
+        return true;
+    case Expect::loop_tags:
+        if (loop_tags_ == 0) return decline("a loop without tags");
+        expect_ = Expect::loop_values;
+        if (atom_loop_) {
+            for (int c = 0; c < required_columns; ++c)
+                if (column_[c] < 0) return decline("_atom_site lacks a column gemmi needs");
+            if (column_[c_label_comp_id] < 0 && column_[c_auth_comp_id] < 0)
+                return decline("_atom_site has no residue names");
+            if (column_[c_label_atom_id] < 0 && column_[c_auth_atom_id] < 0)
+                return decline("_atom_site has no atom names");
+        }
+        [[fallthrough]];
+    case Expect::loop_values: break;
+    }
+    const std::size_t position = loop_values_++ % loop_tags_;
+    if (atom_loop_) {
+        const int col = wanted_[position];
+        if (col >= 0) {
+            if (quoted && (col == c_x || col == c_y || col == c_z || col == c_auth_seq_id ||
+                           col == c_model_num || col == c_label_alt_id || col == c_ins_code))
+                return decline("a quoted value where a number or a letter is expected");
+            field_[col] = t;
+        }
+        if (position + 1 == loop_tags_) return atom_row();
+    } else if (keep_) {
+        rest_.items.back().loop.values.emplace_back(t);
+    }
+    return true;
+}
+
+bool CifStream::end_item()
+{
+    if (expect_ == Expect::pair_value) return decline("a tag without a value");
+    if (expect_ == Expect::loop_tags) return decline("a loop without values");
+    if (expect_ == Expect::loop_values && loop_values_ % loop_tags_ != 0)
+        return decline("a loop whose last row is cut short");
+    expect_ = Expect::item;
+    atom_loop_ = false;
+    keep_ = false;
+    return true;
+}
+
+// One row of the atom table, the way gemmi's structure reading takes it.
+bool CifStream::atom_row()
+{
+    auto has = [&](Column c) { return column_[c] >= 0; };
+    auto has2 = [&](Column c) { return has(c) && !is_null(field_[c]); };
+    int ignored;
+    if (has2(c_formal_charge) && !integer(field_[c_formal_charge], ignored))
+        return decline("a formal charge that is not an integer");
+    if (has2(c_label_seq_id) && !integer(field_[c_label_seq_id], ignored))
+        return decline("a label_seq_id that is not an integer");
+
+    const string_view chain = unquoted(field_[has(c_auth_asym_id) ? c_auth_asym_id : c_label_asym_id]);
+    bool new_chain = !chain_open_ || chain != chain_;
+    if (has(c_model_num)) {
+        const string_view model = field_[c_model_num];
+        if (!chain_open_ || model != model_) {
+            int n;
+            if (!integer(model, n) || model[0] == '+')
+                return decline("a model number that is not a plain integer");
+            for (const std::string& seen : models_)
+                if (seen == model) return decline("a model whose atoms are not together");
+            models_.emplace_back(model);
+            model_.assign(model);
+            new_chain = true;
+        }
+    } else if (!chain_open_) {
+        model_ = "1";
+        models_.emplace_back(model_);
+    }
+    if (new_chain) {
+        chain_.assign(chain);
+        atoms_.start_chain(model_, chain_);
+        chain_open_ = true;
+    }
+
+    StreamedAtom atom;
+    atom.residue_name = unquoted(field_[has(c_auth_comp_id) ? c_auth_comp_id : c_label_comp_id]);
+    atom.name = unquoted(field_[has(c_auth_atom_id) ? c_auth_atom_id : c_label_atom_id]);
+    if (!integer(field_[c_auth_seq_id], atom.seqnum) || field_[c_auth_seq_id][0] == '+')
+        return decline("a residue number that is not a plain integer");
+    if (has(c_ins_code)) {
+        const string_view icode = field_[c_ins_code];
+        if (icode.size() != 1) return decline("an insertion code of more than one letter");
+        atom.icode = is_null(icode) ? ' ' : icode[0];
+    }
+    const string_view alt = field_[c_label_alt_id];
+    if (alt.size() != 1) return decline("an alternate location of more than one letter");
+    atom.altloc = is_null(alt) ? '\0' : alt[0];
+    atom.element = unquoted(field_[c_type_symbol]);
+    if (!number(field_[c_x], atom.x) || !number(field_[c_y], atom.y) || !number(field_[c_z], atom.z))
+        return decline("a coordinate that is not a plain number");
+    atoms_.add(atom);
+    return true;
+}
+
+bool CifStream::rest_of_block_readable()
+{
+    // gemmi's reading of the other tables can fail on their values; a few of
+    // those failures depend on the models present, so each model is given
+    // one stand-in atom.
+    gemmi::cif::Item& loop = rest_.items.emplace_back(gemmi::cif::LoopArg{});
+    for (string_view t :
+         {"id", "type_symbol", "label_alt_id", "label_asym_id", "label_comp_id", "label_atom_id", "Cartn_x",
+          "Cartn_y", "Cartn_z", "occupancy", "B_iso_or_equiv", "auth_seq_id", "pdbx_PDB_model_num"})
+        loop.loop.tags.push_back("_atom_site." + std::string(t));
+    for (const std::string& model : models_)
+        for (const char* v : {"1", "C", ".", "A", "ALA", "CA", "0", "0", "0", "1", "1", "1", model.c_str()})
+            loop.loop.values.emplace_back(v);
+    try {
+        (void)gemmi::make_structure_from_block(rest_);
+    } catch (const std::exception& e) {
+        return decline(std::string("gemmi refuses the block: ") + e.what());
+    }
+    rest_ = gemmi::cif::Block();
+    return true;
+}
+
+bool CifStream::token(string_view t, bool quoted, bool text_field)
+{
+    if (quoted || text_field) {
+        if (text_field && atom_loop_) return decline("a text field in the atom table");
+        return value(t, true);
+    }
+    if (t[0] == '_') {
+        if (t.size() < 2) return decline("an empty tag");
+        return tag(t);
+    }
+    const char c = lower(t[0]);
+    if (t.size() >= 5 && (c == 'd' || c == 'l' || c == 's' || c == 'g')) {
+        if (istarts(t, "data_")) return start_block(t.substr(5));
+        if (istarts(t, "loop_")) {
+            if (t.size() != 5) return decline("a word that begins like loop_");
+            if (expect_ == Expect::pair_value) return decline("a tag without a value");
+            if (!end_item()) return false;
+            if (block_ == 0) return decline("a loop before the first data block");
+            expect_ = Expect::loop_tags;
+            loop_tags_ = loop_values_ = 0;
+            return true;
+        }
+        if (istarts(t, "save_") || istarts(t, "stop_") || istarts(t, "global_"))
+            return decline("save frames or global blocks");
+    }
+    if (c == '$' || c == '[' || c == ']' || c == ';')
+        return decline("a value beginning with a reserved character");
+    return value(t, false);
+}
+
+bool CifStream::line(string_view s)
+{
+    if (in_text_) {
+        if (!s.empty() && s[0] == ';') {
+            in_text_ = false;
+            text_ += ';';
+            if (!token(text_, false, true)) return false;
+            s.remove_prefix(1);
+            if (!s.empty() && s[0] != ' ' && s[0] != '\t')
+                return decline("text after the end of a text field");
+        } else {
+            if (keep_) {
+                text_.append(s);
+                text_ += '\n';
+            }
+            return printable(s) || decline("control characters");
+        }
+    } else if (!s.empty() && s[0] == ';') {
+        in_text_ = true;
+        text_.clear();
+        if (keep_) {
+            text_.assign(s);
+            text_ += '\n';
+        }
+        return printable(s) || decline("control characters");
+    }
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    while (p < e) {
+        const char c = *p;
+        if (c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        if (c == '#') {
+            if (!printable(string_view(p, static_cast<std::size_t>(e - p))))
+                return decline("control characters");
+            break;
+        }
+        const char* start = p;
+        if (c == '\'' || c == '"') {
+            ++p;
+            for (;; ++p) {
+                if (p == e) return decline("a quoted value without its closing quote");
+                if (*p == c && (p + 1 == e || p[1] == ' ' || p[1] == '\t')) break;
+                if (!printable(string_view(p, 1))) return decline("control characters");
+            }
+            ++p;
+            if (!token(string_view(start, static_cast<std::size_t>(p - start)), true, false)) return false;
+            continue;
+        }
+        for (; p < e; ++p) {
+            const auto u = static_cast<unsigned char>(*p);
+            if (u <= 0x20 || u >= 0x7f) break;
+        }
+        if (p < e && *p != ' ' && *p != '\t') return decline("characters outside printable ASCII");
+        if (!token(string_view(start, static_cast<std::size_t>(p - start)), false, false)) return false;
+    }
+    if (expect_ == Expect::loop_values && atom_loop_ && loop_values_ % loop_tags_ != 0) {
+        // A row continues on the next line, which may be read into another
+        // block: keep copies of what this line gave it.
+        for (int c = 0; c < c_count; ++c)
+            if (column_[c] >= 0 && static_cast<std::size_t>(column_[c]) < loop_values_ % loop_tags_) {
+                if (field_[c].data() != owned_[c].data()) owned_[c].assign(field_[c]);
+                field_[c] = owned_[c];
+            }
+    }
+    return true;
+}
+
+bool CifStream::finish()
+{
+    if (in_text_) return decline("a text field without its end");
+    if (!end_item()) return false;
+    if (block_ == 0) return decline("no data block");
+    if (block_ == 1 && !rest_of_block_readable()) return false;
+    if (!atom_loop_seen_) return decline("no atom table in the first data block");
+    return true;
+}
+
+}  // namespace
+
+bool read_cif_atoms(LineBlocks& lines, SlimStructure& atoms, std::string& declined)
+{
+    CifStream cif(atoms, declined);
+    string_view line;
+    while (lines.next(line))
+        if (!cif.line(line)) return false;
+    if (!lines.ok()) {
+        declined = lines.problem();
+        return false;
+    }
+    return cif.finish();
+}
+
+}  // namespace phipsi

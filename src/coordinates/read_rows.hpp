@@ -1,0 +1,31 @@
+// A file read by the reader the user chose.
+#pragma once
+#include <optional>
+#include <string>
+
+#include <gemmi/model.hpp>
+
+#include "structure/read_backbone.hpp"
+#include "structure/selection.hpp"
+
+namespace phipsi {
+
+// Which reader reads the file. gemmi reads everything and is the reference;
+// the fast reader streams the file and declines what it cannot read with
+// certainty. `automatic` tries the fast reader and gives what it declines to
+// gemmi; `fast` reports the file as unreadable instead, so that a test can
+// tell the fast reader read it.
+enum class Reader { automatic, gemmi, fast };
+
+// The file as the fast reader reads it, when `reader` lets it: nothing when
+// the reader is gemmi, or when the fast reader declines the file under
+// `automatic` (the caller then reads it with gemmi). Under `fast` a file it
+// declines is a ReadError. Standard input ("-") is left to gemmi, which
+// could not read it again after the fast reader declined.
+std::optional<gemmi::Structure> fast_read(const std::string& path, Reader reader);
+
+// The rows of the file. Never throws for a bad file: the reason comes back.
+BackboneFile read_rows(const std::string& path, const Selection& selection,
+                       Reader reader = Reader::automatic);
+
+}  // namespace phipsi

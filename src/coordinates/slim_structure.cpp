@@ -1,0 +1,64 @@
+#include "coordinates/slim_structure.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace phipsi {
+
+namespace {
+
+bool kept(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 6> names{"N", "CA", "C", "O", "CB", "H"};
+    return std::any_of(names.begin(), names.end(), [&](std::string_view kept_name) {
+        return std::equal(kept_name.begin(), kept_name.end(), name.begin(), name.end(),
+                          [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 32 : b); });
+    });
+}
+
+}  // namespace
+
+SlimStructure::SlimStructure() { st_.input_format = gemmi::CoorFormat::Mmcif; }
+
+void SlimStructure::start_chain(std::string_view model, std::string_view chain)
+{
+    if (st_.models.empty() || st_.models.back().name != model) st_.models.emplace_back(std::string(model));
+    st_.models.back().chains.emplace_back(std::string(chain));
+    residue_ = nullptr;
+    residue_index_.clear();
+}
+
+void SlimStructure::add(const StreamedAtom& atom)
+{
+    gemmi::Chain& chain = st_.models.back().chains.back();
+    const auto same_icode = [](char a, char b) { return (a | 0x20) == (b | 0x20); };
+    if (!residue_ || residue_->seqid.num.value != atom.seqnum ||
+        !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name) {
+        key_.assign(atom.residue_name);
+        key_ += '\0';
+        key_.append(reinterpret_cast<const char*>(&atom.seqnum), sizeof atom.seqnum);
+        key_ += static_cast<char>(atom.icode | 0x20);
+        auto [it, added] = residue_index_.try_emplace(key_, chain.residues.size());
+        if (added) {
+            gemmi::ResidueId rid;
+            rid.seqid.num = atom.seqnum;
+            rid.seqid.icode = atom.icode;
+            rid.name.assign(atom.residue_name);
+            chain.residues.emplace_back(rid).atoms.reserve(7);
+        }
+        residue_ = &chain.residues[it->second];
+    }
+    if (kept(atom.name)) {
+        gemmi::Atom& a = residue_->atoms.emplace_back();
+        a.name.assign(atom.name);
+        a.altloc = atom.altloc;
+        a.element = gemmi::Element(std::string(atom.element));
+        a.pos = gemmi::Position(atom.x, atom.y, atom.z);
+        return;
+    }
+    for (const gemmi::Atom& a : residue_->atoms)
+        if (a.name.empty() && a.altloc == atom.altloc) return;
+    residue_->atoms.emplace_back().altloc = atom.altloc;
+}
+
+}  // namespace phipsi

@@ -1,0 +1,51 @@
+// The part of a structure that anything after the reading looks at, built as
+// a reader streams atoms in: a gemmi structure grouped into models, chains
+// and residues exactly as gemmi's own reading groups them, so that the rows,
+// phenix.ramalyze's choice of residues and Rama-Z run on it unchanged and
+// give what they give on the whole structure. Each residue keeps
+//   - its atoms named N, CA, C, O, CB or H in any letter case (the rows and
+//     the phenix walk look at no others, the latter ignoring case), and
+//   - one nameless atom for each alternate location, blank included, that
+//     its other atoms use: which conformers a residue of a
+//     microheterogeneity belongs to, and whether a residue holds more than
+//     a CA (the CA secondary-structure finder asks).
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <gemmi/model.hpp>
+
+namespace phipsi {
+
+struct StreamedAtom {
+    std::string_view residue_name;
+    int seqnum = 0;
+    char icode = ' ';
+    std::string_view name;
+    char altloc = '\0';
+    std::string_view element;  // as the file spells it
+    double x = 0, y = 0, z = 0;
+};
+
+class SlimStructure {
+public:
+    SlimStructure();
+
+    // Starts a new chain of the given model; a model's chains come together.
+    void start_chain(std::string_view model, std::string_view chain);
+    // Adds an atom to the current chain: to the residue it matches the way
+    // gemmi matches residues (the current one, else an earlier one of the
+    // chain with the same number, insertion code and name).
+    void add(const StreamedAtom& atom);
+    // The structure, read as from an mmCIF file.
+    gemmi::Structure take() { return std::move(st_); }
+
+private:
+    gemmi::Structure st_;
+    gemmi::Residue* residue_ = nullptr;
+    std::unordered_map<std::string, std::size_t> residue_index_;
+    std::string key_;
+};
+
+}  // namespace phipsi

@@ -1,0 +1,346 @@
+// The fast reader against gemmi's reading: every entry of tests/data, as it
+// is and written out again as mmCIF by gemmi, plain and gzip-compressed, must
+// give the same rows through both, and the same Rama-Z cells, phenix.ramalyze
+// text and Rama-Z text from the structures the two readers build; the fast
+// reader must read them itself. Then hand-made mmCIF that tries the rules one
+// by one: either both readers give the same output (or the same refusal), or
+// the fast reader declines.
+#include "coordinates/read_rows.hpp"
+
+#include "support/atom_site.hpp"
+#include "support/files.hpp"
+#include "support/shell_run.hpp"
+#include "support/structure_outputs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <zlib.h>
+
+#include "structure/structure_file.hpp"
+
+namespace phipsi {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(const BackboneRow& r)
+{
+    std::ostringstream s;
+    s << "model " << r.model << " chain '" << r.chain << "' " << r.resname << " " << r.seqnum << r.icode
+      << " altloc " << (r.altloc ? r.altloc : '-');
+    return s.str();
+}
+
+// Exact equality, the angles to the bit: the rows are all every format prints.
+void expect_same_rows(const std::vector<BackboneRow>& fast, const std::vector<BackboneRow>& gemmi,
+                      const std::string& what)
+{
+    ASSERT_EQ(fast.size(), gemmi.size()) << what;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        const BackboneRow &a = fast[i], &b = gemmi[i];
+        ASSERT_TRUE(a == b) << what << ": row " << i << ": " << describe(a) << " / " << describe(b);
+    }
+}
+
+void write_gzip(const std::string& path, const std::string& text)
+{
+    gzFile f = gzopen(path.c_str(), "wb6");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(gzwrite(f, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+    gzclose(f);
+}
+
+// Both readers on one file; `fast_reads` whether the fast reader must read
+// it itself rather than decline.
+void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
+{
+    const BackboneFile gemmi = read_rows(path, selection, Reader::gemmi);
+    const BackboneFile fast = read_rows(path, selection, Reader::fast);
+    const BackboneFile automatic = read_rows(path, selection, Reader::automatic);
+    if (fast_reads) {
+        ASSERT_EQ(fast.error, "") << path;
+        EXPECT_EQ(fast.note, gemmi.note) << path;
+        EXPECT_EQ(gemmi.error, "") << path;
+        expect_same_rows(fast.rows, gemmi.rows, path);
+        const std::optional<gemmi::Structure> slim = fast_read(path, Reader::fast);
+        ASSERT_TRUE(slim.has_value());
+        const gemmi::Structure whole = read_structure_file(path, nullptr, ReadAs::phenix);
+        EXPECT_EQ(test::structure_outputs(*slim, fast.rows, selection),
+                  test::structure_outputs(whole, gemmi.rows, selection))
+            << path;
+    } else {
+        EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
+    }
+    EXPECT_EQ(automatic.error, gemmi.error) << path;
+    EXPECT_EQ(automatic.note, gemmi.note) << path;
+    expect_same_rows(automatic.rows, gemmi.rows, path);
+}
+
+// A CIF value as a writer would quote it.
+std::string cif_value(const std::string& v)
+{
+    if (v.empty()) return ".";
+    if (v.find_first_of(" \t'\"") == std::string::npos && v.find_first_of("_#$;[]") != 0 && v != "." &&
+        v != "?")
+        return v;
+    return v.find('\'') == std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
+}
+
+// A structure's atoms as an mmCIF atom table, auth_* and label_* fields both
+// given, the columns in an order of their own, numbers as printf writes them.
+std::string as_mmcif(const gemmi::Structure& st)
+{
+    std::ostringstream out;
+    out << "data_written\n_entry.id written\n#\nloop_\n";
+    for (const char* tag :
+         {"pdbx_PDB_model_num", "auth_asym_id", "auth_seq_id", "pdbx_PDB_ins_code", "auth_comp_id",
+          "auth_atom_id", "label_alt_id", "Cartn_x", "Cartn_y", "Cartn_z", "id", "type_symbol",
+          "label_asym_id", "label_comp_id", "label_atom_id", "occupancy", "B_iso_or_equiv"})
+        out << "_atom_site." << tag << "\n";
+    int serial = 0;
+    char xyz[100];
+    for (const gemmi::Model& m : st.models)
+        for (const gemmi::Chain& ch : m.chains)
+            for (const gemmi::Residue& r : ch.residues)
+                for (const gemmi::Atom& a : r.atoms) {
+                    std::snprintf(xyz, sizeof xyz, "%.3f %.3f %.3f", a.pos.x, a.pos.y, a.pos.z);
+                    out << m.name << ' ' << cif_value(ch.name) << ' ' << r.seqid.num.value << ' '
+                        << (r.seqid.icode == ' ' ? std::string("?") : std::string(1, r.seqid.icode)) << ' '
+                        << cif_value(r.name) << ' ' << cif_value(a.name) << ' '
+                        << (a.altloc ? std::string(1, a.altloc) : std::string(".")) << ' ' << xyz << ' '
+                        << ++serial << ' ' << cif_value(a.element.uname()) << ' ' << cif_value(ch.name) << ' '
+                        << cif_value(r.name) << ' ' << cif_value(a.name) << " 1 20\n";
+                }
+    return out.str();
+}
+
+std::vector<std::string> entries()
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(TEST_DATA_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() &&
+            (name.ends_with(".pdb") || name.ends_with(".cif") || name.ends_with(".gz")))
+            out.push_back(e.path().string());
+    }
+    return out;
+}
+
+TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
+{
+    test::TempDir tmp;
+    const std::vector<std::string> all = entries();
+    ASSERT_GE(all.size(), 20u);
+    for (const std::string& path : all) {
+        SCOPED_TRACE(path);
+        const bool cif = path.ends_with(".cif") || path.ends_with(".cif.gz");
+        compare(path, cif);
+        // The same structure written again: other quoting, other column
+        // order, and every PDB entry as mmCIF too.
+        gemmi::Structure st;
+        try {
+            st = read_structure_file(path);
+        } catch (const std::exception&) {
+            continue;  // a broken file of the tests of bad input: compared above
+        }
+        const std::string text = as_mmcif(st);
+        const std::string name = fs::path(path).filename().string();
+        test::write_file(tmp / (name + ".cif"), text);
+        compare(tmp / (name + ".cif"), true);
+        write_gzip(tmp / (name + ".cif.gz"), text);
+        compare(tmp / (name + ".cif.gz"), true);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A residue that keeps only side-chain atoms is still a residue of the CA
+// finder's chains: three such in 1orc, and one residue without its O, make
+// the finder choose CA-only chains, and so other secondary structure and
+// Rama-Z, which it would not do without those three.
+TEST(FastReader, ResiduesWithoutMainChainAtoms)
+{
+    gemmi::Structure st = read_structure_file(std::string(TEST_DATA_DIR) + "/structures/1orc.cif");
+    std::vector<gemmi::Residue>& residues = st.models.at(0).chains.at(0).residues;
+    ASSERT_GT(residues.size(), 45u);
+    const auto remove = [](gemmi::Residue& r, std::initializer_list<std::string_view> names) {
+        std::erase_if(r.atoms, [&](const gemmi::Atom& a) {
+            return std::find(names.begin(), names.end(), a.name) != names.end();
+        });
+    };
+    remove(residues[10], {"O"});
+    for (std::size_t i : {40, 41, 42}) remove(residues[i], {"N", "CA", "C", "O", "CB"});
+    test::TempDir tmp;
+    test::write_file(tmp / "side-chains-only.cif", as_mmcif(st));
+    compare(tmp / "side-chains-only.cif", true);
+}
+
+TEST(FastReader, SelectionsAgree)
+{
+    const std::string path = std::string(TEST_DATA_DIR) + "/structures/1GBT.cif";
+    Selection chain, model, range, none;
+    chain.chains = {"B"};
+    model.model = 2;
+    range.first = ResidueBound{20};
+    range.last = ResidueBound{40};
+    none.chains = {"no such chain"};
+    for (const Selection& s : {chain, model, range, none}) compare(path, true, s);
+}
+
+// Three alanines, the atom table's columns in the given order.
+const std::vector<std::string>& columns = test::atom_site_columns;
+
+std::string atom_table(const std::vector<std::size_t>& order, const std::vector<std::string>& models = {"1"})
+{
+    static const char* const atoms[] = {"ATOM 1 N N . ALA A 1 1 ? 0.000 0.000 0.000 1 10 1 A",
+                                        "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A",
+                                        "ATOM 3 C C . ALA A 1 1 ? 2.009 1.420 0.000 1 10 1 A",
+                                        "ATOM 4 N N . ALA A 1 2 ? 3.332 1.536 0.000 1 10 2 A",
+                                        "ATOM 5 C CA . ALA A 1 2 ? 3.970 2.846 0.000 1 10 2 A",
+                                        "ATOM 6 C C . ALA A 1 2 ? 5.486 2.705 0.000 1 10 2 A",
+                                        "ATOM 7 N N . ALA A 1 3 ? 6.009 3.922 0.000 1 10 3 A",
+                                        "ATOM 8 C CA . ALA A 1 3 ? 7.453 3.975 0.420 1 10 3 A",
+                                        "ATOM 9 C C . ALA A 1 3 ? 8.000 5.300 1.000 1 10 3 A"};
+    std::string text = "data_test\n#\nloop_\n";
+    for (std::size_t c : order) text += "_atom_site." + columns[c] + "\n";
+    for (const std::string& model : models)
+        for (const char* atom : atoms) {
+            std::vector<std::string> fields;
+            std::istringstream words(std::string(atom) + " " + model);
+            for (std::string w; words >> w;) fields.push_back(w);
+            for (std::size_t c : order) text += fields[c] + " ";
+            text.back() = '\n';
+        }
+    return text;
+}
+
+std::vector<std::size_t> file_order()
+{
+    std::vector<std::size_t> order(columns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The line that starts with `start`, moved to the end of the text.
+std::string moved_to_end(std::string text, const std::string& start)
+{
+    const std::size_t at = text.find("\n" + start) + 1;
+    const std::size_t end = text.find('\n', at) + 1;
+    const std::string line = text.substr(at, end - at);
+    text.erase(at, end - at);
+    return text + line;
+}
+
+TEST(FastReader, HandMadeMmcif)
+{
+    const std::string base = atom_table(file_order());
+    std::vector<std::size_t> reversed = file_order();
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<std::size_t> no_model = file_order();
+    no_model.pop_back();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fast_reads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", base, true},
+        {"upper-case tags",
+         replaced(replaced(base, "_atom_site.Cartn_x", "_ATOM_SITE.CARTN_X"), "_atom_site.auth_seq_id",
+                  "_Atom_Site.Auth_Seq_Id"),
+         true},
+        {"columns in reverse order", atom_table(reversed), true},
+        {"no model numbers", atom_table(no_model), true},
+        {"two models", atom_table(file_order(), {"1", "2"}), true},
+        {"a model that comes back", atom_table(file_order(), {"1", "2", "1"}), false},
+        {"a model that is not a number", atom_table(file_order(), {"first"}), false},
+        {"quoted names and chains",
+         replaced(replaced(base, "ATOM 2 C CA . ALA A 1 1 ? 1.458 0.000 0.000 1 10 1 A 1",
+                           "ATOM 2 'C' \"CA\" . 'ALA' A 1 1 ? 1.458 0.000 0.000 1 10 1 A 1"),
+                  "1 10 3 A 1\n", "1 10 3 'A' 1\n"),
+         true},
+        {"embedded quotes", base + "_struct.title 'it's a title'\n_struct.pdbx_descriptor \"a \"b c\"\n",
+         true},
+        {"text fields and other loops",
+         base + "_struct_keywords.text\n;first line\n second 'line\n;\nloop_\n_entity.id\n_entity.type\n"
+                "1 polymer 2 'non-polymer'\n",
+         true},
+        {"second data block", base + "data_other\n_cell.length_a 12\nloop_\n_x.a\n1 2 3 4\n", true},
+        {"insertion codes and alternate locations",
+         replaced(replaced(base, "ATOM 5 C CA . ALA A 1 2 ? 3.970", "ATOM 5 C CA A ALA A 1 2 ? 3.970"),
+                  "ATOM 6 C C . ALA A 1 2 ?", "ATOM 6 C C . ALA A 1 2 X"),
+         true},
+        // Alternates of CB and H give rows of their own, one that starts
+        // beyond CB none.
+        {"alternates at CB, H and CG only",
+         base + "ATOM 10 C CB A ALA A 1 2 ? 3.500 3.500 1.200 0.5 10 2 A 1\n"
+                "ATOM 11 C CB B ALA A 1 2 ? 3.500 3.600 -1.200 0.5 10 2 A 1\n"
+                "ATOM 12 H H A ALA A 1 3 ? 5.500 4.700 0.000 0.5 10 3 A 1\n"
+                "ATOM 13 C CG C ALA A 1 1 ? 1.500 -1.000 1.000 0.5 10 1 A 1\n",
+         true},
+        {"auth_seq_id with a letter", replaced(base, " 10 2 A 1\n", " 10 2B A 1\n"), false},
+        {"coordinate with uncertainty", replaced(base, "3.975", "3.975(3)"), false},
+        {"null coordinate", replaced(base, "3.975", "?"), false},
+        {"carriage returns", replaced(base, "\n", "\r\n"), false},
+        {"unterminated quote", base + "_struct.title 'no end\n", false},
+        {"unterminated text field", base + "_struct.title\n;no end\n", false},
+        {"loop cut mid-row", base.substr(0, base.rfind(" 10 3 A 1")), false},
+        {"a tag without value", base + "_struct.title\n", false},
+        {"duplicate tag", base + "_cell.length_a 1\n_cell.length_a 2\n", false},
+        {"binary", base + std::string("\x01\x02", 2), false},
+        {"no data block", "loop_\n_a.b\n1\n", false},
+        {"empty", "", false},
+        // gemmi's grouping: a residue's atoms apart still make one residue,
+        // insertion codes match whatever their case, a chain ID that comes
+        // back starts another chain.
+        {"a residue that comes back", moved_to_end(base, "ATOM 3 "), true},
+        {"insertion codes in two cases, apart",
+         moved_to_end(moved_to_end(replaced(replaced(replaced(base, "ALA A 1 2 ? 3.332", "ALA A 1 2 a 3.332"),
+                                                     "ALA A 1 2 ? 3.970", "ALA A 1 2 A 3.970"),
+                                            "ALA A 1 2 ? 5.486", "ALA A 1 2 A 5.486"),
+                                   "ATOM 5 "),
+                      "ATOM 6 "),
+         true},
+        // What the slim structure keeps: main-chain names in lower case
+        // (phenix's walk ignores case), a residue of side-chain atoms only
+        // (a residue of the CA finder's chain all the same), a CA-only one.
+        {"lower-case main-chain names",
+         replaced(replaced(base, "ATOM 5 C CA . ALA", "ATOM 5 C ca . ALA"), "ATOM 4 N N . ALA",
+                  "ATOM 4 N n . ALA"),
+         true},
+        {"an alternate location of a lower-case CB only",
+         base + "ATOM 10 C cb A ALA A 1 2 ? 3.500 3.500 1.200 0.5 10 2 A 1\n", true},
+        {"side-chain atoms only, and CA only",
+         base + "ATOM 10 C CG . LYS A 1 4 ? 9.000 6.000 1.000 1 10 4 A 1\n"
+                "ATOM 11 C CA . GLY A 1 5 ? 11.000 6.500 1.500 1 10 5 A 1\n"
+                "ATOM 12 C CD A LYS A 1 6 ? 13.000 7.000 2.000 1 10 6 A 1\n",
+         true},
+        {"a chain that comes back",
+         replaced(base, "3.332 1.536 0.000 1 10 2 A", "3.332 1.536 0.000 1 10 2 B"), true},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.cif", c.text);
+        compare(tmp / "case.cif", c.fast_reads);
+    }
+}
+
+}  // namespace
+}  // namespace phipsi

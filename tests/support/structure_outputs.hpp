@@ -1,0 +1,20 @@
+// Test support: what the formats print from a structure beside its rows, so
+// that two readings of one file can be compared by what a user would see.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <gemmi/model.hpp>
+
+#include "structure/backbone_row.hpp"
+#include "structure/selection.hpp"
+
+namespace phipsi::test {
+
+// The rows as a TSV table with their Rama-Z cells, phenix.ramalyze's text
+// for the selection, and each model's Rama-Z text; for a structure read from
+// mmCIF (no PDB facts).
+std::string structure_outputs(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
+                              const Selection& selection);
+
+}  // namespace phipsi::test
