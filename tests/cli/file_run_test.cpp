@@ -29,7 +29,10 @@ std::string mmcif_entries()
     }
     std::sort(paths.begin(), paths.end());
     std::string words;
-    for (const std::string& p : paths) words += " " + quoted(p);
+    for (const std::string& p : paths) {
+        words += ' ';
+        words += quoted(p);
+    }
     return words;
 }
 
