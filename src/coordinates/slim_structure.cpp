@@ -23,7 +23,11 @@ SlimStructure::SlimStructure() { st_.input_format = gemmi::CoorFormat::Mmcif; }
 void SlimStructure::start_chain(std::string_view model, std::string_view chain)
 {
     if (st_.models.empty() || st_.models.back().name != model) st_.models.emplace_back(std::string(model));
-    st_.models.back().chains.emplace_back(std::string(chain));
+    std::vector<gemmi::Chain>& chains = st_.models.back().chains;
+    // Chains of one file tend to be alike (copies, models): room for as many
+    // residues as the chain before spares moving residues as the chain grows.
+    const std::size_t room = chains.empty() ? std::size_t{0} : chains.back().residues.size();
+    chains.emplace_back(std::string(chain)).residues.reserve(std::min(room, std::size_t{1} << 16));
     residue_ = nullptr;
     residue_index_.clear();
 }
@@ -44,7 +48,7 @@ void SlimStructure::add(const StreamedAtom& atom)
             rid.seqid.num = atom.seqnum;
             rid.seqid.icode = atom.icode;
             rid.name.assign(atom.residue_name);
-            chain.residues.emplace_back(rid).atoms.reserve(7);
+            chain.residues.emplace_back(rid).atoms.reserve(6);
         }
         residue_ = &chain.residues[it->second];
     }

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <compare>
-#include <set>
+#include <cstdint>
+#include <map>
+#include <span>
 #include <string_view>
+#include <tuple>
+#include <unordered_set>
 
 #include "structure/backbone_walk.hpp"
 #include "structure/structure_file.hpp"
@@ -35,10 +38,12 @@ struct SelectedAtom {
     const gemmi::Atom* atom;
 };
 
-// The atoms looked at of one position (number and insertion code).
+// The atoms looked at of one position (number and insertion code): a run of
+// the chain's list of selected atoms, which one buffer holds for every
+// position so that a chain costs no allocation per residue.
 struct ResidueSite {
     const gemmi::Residue* first;
-    std::vector<SelectedAtom> atoms;
+    std::span<const SelectedAtom> atoms;
 };
 
 // A residue as one conformer sees it: the atoms without an altloc and those
@@ -54,17 +59,24 @@ struct ConformerResidue {
     bool n_in_conformer = false;  // has an N atom of it
 };
 
-std::vector<ResidueSite> sites_of(const gemmi::Chain& chain)
+void sites_of(const gemmi::Chain& chain, std::vector<SelectedAtom>& atoms, std::vector<ResidueSite>& sites)
 {
-    std::vector<ResidueSite> sites;
+    atoms.clear();
+    sites.clear();
+    std::vector<std::pair<const gemmi::Residue*, std::size_t>> starts;
     for (const Position& position : positions(chain)) {
-        ResidueSite site{&position.front(), {}};
+        const std::size_t start = atoms.size();
         for (const gemmi::Residue& residue : position)
             for (const gemmi::Atom& atom : residue.atoms)
-                if (is_looked_at(atom.name)) site.atoms.push_back({&residue, &atom});
-        if (!site.atoms.empty()) sites.push_back(std::move(site));
+                if (is_looked_at(atom.name)) atoms.push_back({&residue, &atom});
+        if (atoms.size() > start) starts.emplace_back(&position.front(), start);
     }
-    return sites;
+    // The spans are made once the buffer has stopped growing.
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1].second : atoms.size();
+        sites.push_back(
+            {starts[i].first, std::span(atoms).subspan(starts[i].second, end - starts[i].second)});
+    }
 }
 
 // The altlocs of a chain in order of first appearance; one blank conformer
@@ -158,13 +170,24 @@ ModelId model_id(const gemmi::Structure& st, const gemmi::Model& model, int numb
 }
 
 // Phenix keys a residue by its model ID, chain ID, number and insertion code
-// (as text run together; kept apart here).
+// (as text run together; kept apart here). The model and chain IDs are
+// numbered once per chain walked (`group`), and the number stands for its
+// printed text, which it gives one to one.
 struct ResidueKey {
-    std::string model;
-    std::string chain;
-    std::string resseq;
+    std::size_t group;
+    int number;
     char icode;
-    auto operator<=>(const ResidueKey&) const = default;
+    bool operator==(const ResidueKey&) const = default;
+};
+
+struct ResidueKeyHash {
+    std::size_t operator()(const ResidueKey& k) const
+    {
+        const std::uint64_t mixed = (static_cast<std::uint64_t>(k.group) << 40) ^
+                                    (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.number)) << 8) ^
+                                    static_cast<unsigned char>(k.icode);
+        return std::hash<std::uint64_t>{}(mixed * 0x9E3779B97F4A7C15ULL);
+    }
 };
 
 class Walker {
@@ -178,10 +201,12 @@ public:
     {
         model_index_ = model_index;
         chain_index_ = chain_index;
-        const std::vector<ResidueSite> sites = sites_of(chain);
-        for (const char altloc : conformers_of(sites)) {
-            std::vector<ConformerResidue> window;
-            for (const ResidueSite& p : sites) {
+        group_ = groups_.try_emplace(std::pair(model.id, chain.name), groups_.size()).first->second;
+        sites_of(chain, atoms_, sites_);
+        for (const char altloc : conformers_of(sites_)) {
+            std::vector<ConformerResidue>& window = window_;
+            window.clear();
+            for (const ResidueSite& p : sites_) {
                 std::optional<ConformerResidue> r = in_conformer(p, altloc);
                 if (!r || !is_standard_amino_acid(*r->resname)) continue;
                 window.push_back(*r);
@@ -240,12 +265,12 @@ private:
         result.number = residue.seqid.num.value;
         result.walk_order = walked_++;
 
-        ResidueKey key{model.id, chain, result.resseq, result.icode};
+        const ResidueKey key{group_, result.number, result.icode};
         if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key).second) {
             result.counted = true;
         }
         if (result.altloc != '\0' || !listed_.contains(key)) {
-            listed_.insert(std::move(key));
+            listed_.insert(key);
             out_.residues.push_back(std::move(result));
         }
     }
@@ -253,11 +278,17 @@ private:
     RamalyzeSelection& out_;
     bool pdb_;
     const Selection& wanted_;
-    std::set<ResidueKey> counted_;
-    std::set<ResidueKey> listed_;
+    std::map<std::pair<std::string, std::string>, std::size_t> groups_;
+    std::size_t group_ = 0;
+    std::unordered_set<ResidueKey, ResidueKeyHash> counted_;
+    std::unordered_set<ResidueKey, ResidueKeyHash> listed_;
     std::size_t model_index_ = 0;
     std::size_t chain_index_ = 0;
     std::size_t walked_ = 0;
+    // Buffers of the chain being walked, kept from chain to chain.
+    std::vector<SelectedAtom> atoms_;
+    std::vector<ResidueSite> sites_;
+    std::vector<ConformerResidue> window_;
 };
 
 }  // namespace
@@ -266,6 +297,10 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
                                      const Selection& wanted)
 {
     RamalyzeSelection out;
+    std::size_t residues = 0;
+    for (const gemmi::Model& model : structure.models)
+        for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
+    out.residues.reserve(residues);
     Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
     const bool model_records = pdb_model_records.value_or(structure.models.size() > 1);
     walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {

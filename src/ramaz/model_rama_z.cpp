@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "ramalyze/ramalyze_selection.hpp"
 
@@ -85,6 +84,30 @@ std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t mo
 
 namespace {
 
+// A residue's position and angles: conformers that share their backbone
+// atoms have the same.
+struct SeenKey {
+    std::size_t chain;
+    int number;
+    char icode;
+    double phi;
+    double psi;
+    bool operator==(const SeenKey&) const = default;
+};
+
+struct SeenKeyHash {
+    std::size_t operator()(const SeenKey& k) const
+    {
+        // Equal angles hash alike, -0.0 and 0.0 included.
+        const auto bits = [](double v) { return std::hash<double>{}(v == 0 ? 0.0 : v); };
+        std::size_t h = std::hash<std::size_t>{}(k.chain);
+        for (const std::size_t part : {static_cast<std::size_t>(k.number), static_cast<std::size_t>(k.icode),
+                                       bits(k.phi), bits(k.psi)})
+            h = (h ^ part) * 0x100000001B3ULL;
+        return h;
+    }
+};
+
 // One model scored from its residues in phenix's list (in any order).
 ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
                        std::vector<RamalyzeResidue> residues)
@@ -94,18 +117,25 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
               [](const RamalyzeResidue& a, const RamalyzeResidue& b) { return a.walk_order < b.walk_order; });
     const std::vector<CaChain> chains = ca_chains(structure, model);
     const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
-    std::map<std::tuple<std::size_t, int, char>, SsClass> ss_of;
+    // Each position's class, the first where a number and insertion code
+    // repeat in a chain.
+    std::vector<std::pair<std::tuple<std::size_t, int, char>, SsClass>> ss_of;
     for (std::size_t c = 0; c < chains.size(); ++c)
         for (std::size_t r = 0; r < chains[c].size(); ++r)
-            ss_of.emplace(std::tuple{c, chains[c][r].number, chains[c][r].icode}, ss[c][r]);
+            ss_of.emplace_back(std::tuple{c, chains[c][r].number, chains[c][r].icode}, ss[c][r]);
+    std::stable_sort(ss_of.begin(), ss_of.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<ZResidue> scored;
-    std::set<std::tuple<std::size_t, int, char, double, double>> seen;
+    std::unordered_set<SeenKey, SeenKeyHash> seen;
+    seen.reserve(residues.size());
+    out.residues.reserve(residues.size());
+    scored.reserve(residues.size());
     for (const RamalyzeResidue& r : residues) {
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
         if (!type) continue;
         // Conformers that share their backbone atoms give one entry.
-        if (!seen.emplace(r.chain_index, r.number, r.icode, r.phi, r.psi).second) continue;
+        if (!seen.insert({r.chain_index, r.number, r.icode, r.phi, r.psi}).second) continue;
         RamaZResidue e;
         e.chain = r.chain;
         e.number = r.number;
@@ -113,8 +143,10 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
         e.altloc = r.altloc;
         e.resname = r.resname;
         e.rama_class = r.validation.rama_class;
-        const auto found = ss_of.find({r.chain_index, r.number, r.icode});
-        e.ss = found == ss_of.end() ? SsClass::Loop : found->second;
+        const std::tuple key{r.chain_index, r.number, r.icode};
+        const auto found = std::lower_bound(ss_of.begin(), ss_of.end(), key,
+                                            [](const auto& entry, const auto& k) { return entry.first < k; });
+        e.ss = found == ss_of.end() || found->first != key ? SsClass::Loop : found->second;
         e.phi = r.phi;
         e.psi = r.psi;
         out.residues.push_back(std::move(e));
@@ -143,8 +175,15 @@ std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
                                            std::optional<bool> pdb_model_records)
 {
     std::vector<std::vector<RamalyzeResidue>> by_model(structure.models.size());
-    for (RamalyzeResidue& r : ramalyze_selection(structure, pdb_model_records).residues)
-        by_model[r.model_index].push_back(std::move(r));
+    RamalyzeSelection selection = ramalyze_selection(structure, pdb_model_records);
+    if (by_model.size() == 1) {
+        by_model[0] = std::move(selection.residues);
+    } else {
+        std::vector<std::size_t> counts(by_model.size());
+        for (const RamalyzeResidue& r : selection.residues) ++counts[r.model_index];
+        for (std::size_t m = 0; m < by_model.size(); ++m) by_model[m].reserve(counts[m]);
+        for (RamalyzeResidue& r : selection.residues) by_model[r.model_index].push_back(std::move(r));
+    }
     std::vector<ModelRamaZ> out;
     for (std::size_t m = 0; m < structure.models.size(); ++m)
         out.push_back(score_model(structure, m, std::move(by_model[m])));

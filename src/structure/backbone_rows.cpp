@@ -134,6 +134,13 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
 std::vector<BackboneRow> backbone_rows(const gemmi::Structure& st, const Selection& selection)
 {
     std::vector<BackboneRow> rows;
+    // A row per residue is the common case: room for them up front spares
+    // the copies of a growing vector (conformers add to it, unwalked models
+    // leave it unused).
+    std::size_t residues = 0;
+    for (const gemmi::Model& model : st.models)
+        for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
+    rows.reserve(residues);
     walk_chains(st, selection, [&](int model, const gemmi::Model&, const gemmi::Chain& chain) {
         chain_rows(chain, model, selection, rows);
     });
