@@ -18,6 +18,15 @@ bool kept(std::string_view name)
 
 }  // namespace
 
+const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char icode)
+{
+    key_.assign(name);
+    key_ += '\0';
+    key_.append(reinterpret_cast<const char*>(&seqnum), sizeof seqnum);
+    key_ += static_cast<char>(icode | 0x20);
+    return key_;
+}
+
 SlimStructure::SlimStructure() { st_.input_format = gemmi::CoorFormat::Mmcif; }
 
 void SlimStructure::start_chain(std::string_view model, std::string_view chain)
@@ -30,6 +39,7 @@ void SlimStructure::start_chain(std::string_view model, std::string_view chain)
     chains.emplace_back(std::string(chain)).residues.reserve(std::min(room, std::size_t{1} << 16));
     residue_ = nullptr;
     residue_index_.clear();
+    indexed_ = false;
 }
 
 void SlimStructure::add(const StreamedAtom& atom)
@@ -38,19 +48,30 @@ void SlimStructure::add(const StreamedAtom& atom)
     const auto same_icode = [](char a, char b) { return (a | 0x20) == (b | 0x20); };
     if (!residue_ || residue_->seqid.num.value != atom.seqnum ||
         !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name) {
-        key_.assign(atom.residue_name);
-        key_ += '\0';
-        key_.append(reinterpret_cast<const char*>(&atom.seqnum), sizeof atom.seqnum);
-        key_ += static_cast<char>(atom.icode | 0x20);
-        auto [it, added] = residue_index_.try_emplace(key_, chain.residues.size());
-        if (added) {
+        // While numbers only grow, no earlier residue can match: the index
+        // is made only when a chain first goes back.
+        const bool ascending = !indexed_ && (chain.residues.empty() || atom.seqnum > highest_);
+        std::size_t at = chain.residues.size();
+        if (!ascending) {
+            if (!indexed_) {
+                for (std::size_t i = 0; i < chain.residues.size(); ++i) {
+                    const gemmi::Residue& r = chain.residues[i];
+                    residue_index_.try_emplace(key_of(r.name, r.seqid.num.value, r.seqid.icode), i);
+                }
+                indexed_ = true;
+            }
+            at = residue_index_.try_emplace(key_of(atom.residue_name, atom.seqnum, atom.icode), at)
+                     .first->second;
+        }
+        if (at == chain.residues.size()) {
             gemmi::ResidueId rid;
             rid.seqid.num = atom.seqnum;
             rid.seqid.icode = atom.icode;
             rid.name.assign(atom.residue_name);
             chain.residues.emplace_back(rid).atoms.reserve(6);
+            highest_ = std::max(highest_, atom.seqnum);
         }
-        residue_ = &chain.residues[it->second];
+        residue_ = &chain.residues[at];
     }
     if (kept(atom.name)) {
         gemmi::Atom& a = residue_->atoms.emplace_back();

@@ -44,8 +44,12 @@ public:
 private:
     gemmi::Structure st_;
     gemmi::Residue* residue_ = nullptr;
+    // The current chain's residues by name, number and insertion code.
     std::unordered_map<std::string, std::size_t> residue_index_;
+    bool indexed_ = false;
+    int highest_ = 0;  // the highest number among them
     std::string key_;
+    const std::string& key_of(std::string_view name, int seqnum, char icode);
 };
 
 }  // namespace phipsi
