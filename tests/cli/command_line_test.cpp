@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,21 @@ TEST(CommandLine, ReadmeExamplesAreRealRuns)
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.out, expected) << name;
     }
+    // The sample at the top: the first lines of a table.
+    const std::string head = "$ phipsiplot --format tsv data/1hpv.pdb | head -3\n";
+    const std::size_t at = readme.find(head);
+    ASSERT_NE(at, std::string::npos);
+    std::string shown;
+    std::istringstream lines(readme.substr(at + head.size()));
+    std::string line;
+    for (int k = 0; k < 3 && std::getline(lines, line); ++k)
+        shown += line.substr(line.find_first_not_of(' ')) + '\n';
+    ShellRun r = shell(run_in(root, "--format tsv data/1hpv.pdb"));
+    ASSERT_EQ(r.status, 0);
+    std::string first;
+    std::istringstream out(r.out);
+    for (int k = 0; k < 3 && std::getline(out, line); ++k) first += line + '\n';
+    EXPECT_EQ(shown, first);
 }
 
 }  // namespace
