@@ -113,8 +113,13 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
                        std::vector<RamalyzeResidue> residues)
 {
     ModelRamaZ out;
-    std::sort(residues.begin(), residues.end(),
-              [](const RamalyzeResidue& a, const RamalyzeResidue& b) { return a.walk_order < b.walk_order; });
+    // In the order of the walk; the residues themselves are large to move.
+    std::vector<const RamalyzeResidue*> walked;
+    walked.reserve(residues.size());
+    for (const RamalyzeResidue& r : residues) walked.push_back(&r);
+    std::sort(walked.begin(), walked.end(), [](const RamalyzeResidue* a, const RamalyzeResidue* b) {
+        return a->walk_order < b->walk_order;
+    });
     const std::vector<CaChain> chains = ca_chains(structure, model);
     const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
     // Each position's class, the first where a number and insertion code
@@ -131,7 +136,8 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
     seen.reserve(residues.size());
     out.residues.reserve(residues.size());
     scored.reserve(residues.size());
-    for (const RamalyzeResidue& r : residues) {
+    for (const RamalyzeResidue* walked_residue : walked) {
+        const RamalyzeResidue& r = *walked_residue;
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
         if (!type) continue;
         // Conformers that share their backbone atoms give one entry.
