@@ -121,16 +121,51 @@ constexpr std::array<string_view, c_count> column_names = {"id",
                                                            "auth_atom_id",
                                                            "pdbx_pdb_model_num"};
 
-// Large tables gemmi's structure reading never looks at, or looks at without
-// a way to fail: not copied for the check of the rest of the block.
-bool unread_table(string_view tag)
+// The categories gemmi's structure reading looks at (gemmi/mmcif.hpp and
+// mmcif_impl.hpp; written in lower case), but for the atom table and the
+// anisotropic one, which it reads without a way to fail: only these can make
+// it refuse a block, so only these are copied for the check of the rest of
+// the block. Some are prefixes of more than the category (_database_,
+// _struct_conn), which only copies more.
+bool read_by_gemmi(string_view tag)
 {
-    static constexpr std::array<string_view, 6> prefixes = {"_atom_site_anisotrop.",
-                                                            "_pdbx_poly_seq_scheme.",
-                                                            "_pdbx_nonpoly_scheme.",
-                                                            "_pdbx_branch_scheme.",
-                                                            "_pdbx_unobs_or_zero_occ_residues.",
-                                                            "_pdbx_validate_"};
+    static constexpr std::array<string_view, 37> prefixes = {"_atom_sites.",
+                                                             "_audit_author.",
+                                                             "_cell.",
+                                                             "_database_",
+                                                             "_diffrn.",
+                                                             "_diffrn_detector.",
+                                                             "_diffrn_radiation.",
+                                                             "_diffrn_source.",
+                                                             "_entity.",
+                                                             "_entity_poly.",
+                                                             "_entity_poly_seq.",
+                                                             "_entry.",
+                                                             "_exptl.",
+                                                             "_exptl_crystal.",
+                                                             "_pdbx_database_status.",
+                                                             "_pdbx_sifts_xref_db",
+                                                             "_pdbx_struct_assembly.",
+                                                             "_pdbx_struct_assembly_gen.",
+                                                             "_pdbx_struct_assembly_prop.",
+                                                             "_pdbx_struct_oper_list.",
+                                                             "_pdbx_struct_sheet_hbond.",
+                                                             "_refine.",
+                                                             "_reflns.",
+                                                             "_software.",
+                                                             "_struct.",
+                                                             "_struct_asym.",
+                                                             "_struct_conf.",
+                                                             "_struct_conn",
+                                                             "_struct_keywords.",
+                                                             "_struct_mon_prot_cis.",
+                                                             "_struct_ncs_oper.",
+                                                             "_struct_ref.",
+                                                             "_struct_ref_seq.",
+                                                             "_struct_sheet.",
+                                                             "_struct_sheet_order.",
+                                                             "_struct_sheet_range.",
+                                                             "_symmetry."};
     for (string_view p : prefixes)
         if (istarts(tag, p)) return true;
     return false;
@@ -166,7 +201,7 @@ private:
     std::unordered_set<std::string> block_names_, tags_;
     Expect expect_ = Expect::item;
     std::string pending_tag_;
-    std::size_t loop_tags_ = 0, loop_values_ = 0;
+    std::size_t loop_tags_ = 0, row_position_ = 0;  // values given to the current row
     bool in_text_ = false;
     std::string text_;
 
@@ -217,7 +252,7 @@ bool CifStream::tag(string_view t)
                     column_.fill(-1);
                     wanted_.clear();
                 }
-                keep_ = !atom_site && !unread_table(t);
+                keep_ = !atom_site && read_by_gemmi(t);
                 if (keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
             } else if (atom_site != atom_loop_) {
                 return decline("_atom_site columns mixed with others in a loop");
@@ -237,7 +272,7 @@ bool CifStream::tag(string_view t)
     }
     if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
     expect_ = Expect::pair_value;
-    keep_ = block_ == 1 && !unread_table(t);
+    keep_ = block_ == 1 && read_by_gemmi(t);
     pending_tag_.assign(t);
     return true;
 }
@@ -264,7 +299,8 @@ bool CifStream::value(string_view t, bool quoted)
         [[fallthrough]];
     case Expect::loop_values: break;
     }
-    const std::size_t position = loop_values_++ % loop_tags_;
+    const std::size_t position = row_position_;
+    row_position_ = position + 1 == loop_tags_ ? 0 : position + 1;
     if (atom_loop_) {
         const int col = wanted_[position];
         if (col >= 0) {
@@ -284,7 +320,7 @@ bool CifStream::end_item()
 {
     if (expect_ == Expect::pair_value) return decline("a tag without a value");
     if (expect_ == Expect::loop_tags) return decline("a loop without values");
-    if (expect_ == Expect::loop_values && loop_values_ % loop_tags_ != 0)
+    if (expect_ == Expect::loop_values && row_position_ != 0)
         return decline("a loop whose last row is cut short");
     expect_ = Expect::item;
     atom_loop_ = false;
@@ -388,7 +424,7 @@ bool CifStream::token(string_view t, bool quoted, bool text_field)
             if (!end_item()) return false;
             if (block_ == 0) return decline("a loop before the first data block");
             expect_ = Expect::loop_tags;
-            loop_tags_ = loop_values_ = 0;
+            loop_tags_ = row_position_ = 0;
             return true;
         }
         if (istarts(t, "save_") || istarts(t, "stop_") || istarts(t, "global_"))
@@ -457,11 +493,11 @@ bool CifStream::line(string_view s)
         if (p < e && *p != ' ' && *p != '\t') return decline("characters outside printable ASCII");
         if (!token(string_view(start, static_cast<std::size_t>(p - start)), false, false)) return false;
     }
-    if (expect_ == Expect::loop_values && atom_loop_ && loop_values_ % loop_tags_ != 0) {
+    if (expect_ == Expect::loop_values && atom_loop_ && row_position_ != 0) {
         // A row continues on the next line, which may be read into another
         // block: keep copies of what this line gave it.
         for (int c = 0; c < c_count; ++c)
-            if (column_[c] >= 0 && static_cast<std::size_t>(column_[c]) < loop_values_ % loop_tags_) {
+            if (column_[c] >= 0 && static_cast<std::size_t>(column_[c]) < row_position_) {
                 if (field_[c].data() != owned_[c].data()) owned_[c].assign(field_[c]);
                 field_[c] = owned_[c];
             }

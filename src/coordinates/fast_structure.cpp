@@ -29,7 +29,12 @@ FastOutcome fast_structure(const std::string& path)
         }
         CoordinateFormat format;
         try {
-            format = sniff_format(lines.peek(4096));
+            const std::string_view head = lines.peek(4096);
+            if (!lines.ok()) {
+                out.declined = lines.problem();
+                return out;
+            }
+            format = sniff_format(head);
         } catch (const std::exception& e) {
             out.declined = e.what();
             return out;

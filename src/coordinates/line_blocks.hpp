@@ -2,11 +2,19 @@
 // handed out as views into the block: nothing is copied and the file is never
 // held whole. A line longer than the limit ends the reading instead of
 // growing the buffer without bound.
+//
+// gzip is inflated by ISA-L, several times faster than zlib, so that reading
+// a compressed entry costs little more than reading it plain. Anything in
+// the compressed data that zlib might read otherwise (bytes after the last
+// member that do not start another one, a bad checksum) is a problem, and
+// the caller leaves the file to the reading through zlib.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+struct inflate_state;
 
 namespace phipsi {
 
@@ -33,11 +41,21 @@ public:
 
 private:
     bool fill();
+    // Reads more of the file into in_; false at its end or on an error.
+    bool read_raw();
+    std::size_t inflate_into(char* out, std::size_t room);
 
-    void* gz_ = nullptr;
+    int fd_ = -1;
     std::size_t file_size_ = 0;
-    std::vector<char> buf_;
-    std::size_t pos_ = 0, end_ = 0, longest_;
+    bool gzip_ = false;
+    // Buffers are not cleared when made: with a file a few kilobytes long,
+    // clearing a megabyte would be most of the work.
+    std::unique_ptr<inflate_state> inflate_;
+    std::unique_ptr<unsigned char[]> in_;
+    std::size_t in_pos_ = 0, in_end_ = 0;
+    bool raw_eof_ = false;
+    std::unique_ptr<char[]> buf_;
+    std::size_t size_, pos_ = 0, end_ = 0, longest_;
     bool eof_ = false;
     std::string problem_;
 };

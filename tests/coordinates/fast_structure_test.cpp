@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <zlib.h>
@@ -196,6 +197,37 @@ TEST(FastReader, SelectionsAgree)
     for (const Selection& s : {chain, model, range, none}) compare(path, true, s);
 }
 
+// A damaged gzip entry reads as gemmi's reading through zlib has it, error
+// or rows: the fast reader declines it. Several members are read by both.
+TEST(FastReader, DamagedGzipGoesToGemmi)
+{
+    const std::string text = test::read_file(std::string(TEST_DATA_DIR) + "/structures/1GBT.cif");
+    const fs::path dir = fs::temp_directory_path() / "phipsi-fast-damaged";
+    fs::create_directories(dir);
+    write_gzip(dir / "whole.gz", text);
+    const std::string whole = test::read_file(dir / "whole.gz");
+    write_gzip(dir / "first.gz", text.substr(0, text.size() / 3));
+    write_gzip(dir / "rest.gz", text.substr(text.size() / 3));
+    auto flipped = [&](std::size_t at) {
+        std::string s = whole;
+        s[at] = static_cast<char>(s[at] ^ 0x20);
+        return s;
+    };
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"two members", test::read_file(dir / "first.gz") + test::read_file(dir / "rest.gz"), true},
+        {"cut short", whole.substr(0, whole.size() - 100), false},
+        {"wrong CRC", flipped(whole.size() - 8), false},
+        {"a changed byte", flipped(whole.size() / 2), false},
+        {"text after it", whole + "REMARK", false},
+    };
+    for (const auto& [what, bytes, fast_reads] : cases) {
+        SCOPED_TRACE(what);
+        test::write_file(dir / "case.gz", bytes);
+        compare(dir / "case.gz", fast_reads);
+    }
+    fs::remove_all(dir);
+}
+
 // Three alanines, the atom table's columns in the given order.
 const std::vector<std::string>& columns = test::atom_site_columns;
 
@@ -245,6 +277,17 @@ std::string moved_to_end(std::string text, const std::string& start)
     const std::string line = text.substr(at, end - at);
     text.erase(at, end - at);
     return text + line;
+}
+
+// A one-row _struct_conn table, from residue 1's N to residue `seqnum`'s C.
+std::string struct_conn(const std::string& category, const std::string& seqnum)
+{
+    std::string text = "loop_\n";
+    for (const char* tag : {"id", "conn_type_id", "ptnr1_auth_asym_id", "ptnr1_auth_seq_id",
+                            "ptnr1_label_comp_id", "ptnr1_label_atom_id", "ptnr2_auth_asym_id",
+                            "ptnr2_auth_seq_id", "ptnr2_label_comp_id", "ptnr2_label_atom_id"})
+        text += category + "." + tag + "\n";
+    return text + "c1 covale A 1 ALA N A " + seqnum + " ALA C\n";
 }
 
 TEST(FastReader, HandMadeMmcif)
@@ -303,6 +346,11 @@ TEST(FastReader, HandMadeMmcif)
         {"loop cut mid-row", base.substr(0, base.rfind(" 10 3 A 1")), false},
         {"a tag without value", base + "_struct.title\n", false},
         {"duplicate tag", base + "_cell.length_a 1\n_cell.length_a 2\n", false},
+        // gemmi refuses a block for a value in a table its structure
+        // reading looks at, whatever the case of the tags.
+        {"a bond to a residue number that is not a number", base + struct_conn("_struct_conn", "x"), false},
+        {"the same in upper-case tags", base + struct_conn("_STRUCT_CONN", "x"), false},
+        {"a bond that gemmi reads", base + struct_conn("_Struct_Conn", "2"), true},
         {"binary", base + std::string("\x01\x02", 2), false},
         {"no data block", "loop_\n_a.b\n1\n", false},
         {"empty", "", false},
