@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -66,7 +68,11 @@ void TextSource::check(int n)
     const char* message = ::gzerror(handle(gz_), &code);
     if (n < 0 || (code != Z_OK && code != Z_BUF_ERROR)) {
         if (code == Z_ERRNO) fail_errno();
-        throw ReadError(std::string("gzip data: ") + message);
+        // zlib names a descriptor it was given as "<fd:3>: "; the caller names the file.
+        std::string_view reason = message;
+        if (reason.starts_with("<fd:") && reason.find(">: ") != std::string_view::npos)
+            reason.remove_prefix(reason.find(">: ") + 3);
+        throw ReadError("gzip data: " + std::string(reason));
     }
     if (n == 0) {
         // zlib reports a cut-off compressed stream only once the data ends.

@@ -291,6 +291,14 @@ std::string truncated(const std::string& path)
     return all.substr(0, all.size() / 2);
 }
 
+// A gzip file whose CRC, the trailer's first four bytes, is wrong.
+std::string wrong_crc(const std::string& path)
+{
+    std::string all = test::read_file(path);
+    all[all.size() - 8] = static_cast<char>(all[all.size() - 8] ^ 1);
+    return all;
+}
+
 TEST(BadInput, EachFileGivesItsReason)
 {
     test::TempDir tmp;
@@ -304,6 +312,7 @@ TEST(BadInput, EachFileGivesItsReason)
         {"page.cif", "<!DOCTYPE html>\n<html><body>Not Found</body></html>\n", "HTML"},
         {"blanks.pdb", "  \n\n \t\n", "blanks"},
         {"cut.cif.gz", truncated(data + "structures/1cbs.cif.gz"), "truncated"},
+        {"badcrc.cif.gz", wrong_crc(data + "structures/1cbs.cif.gz"), "gzip data: incorrect data check"},
         {"garbage.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "this is not deflate data at all",
          "gzip"},
         {"broken.cif", "data_x\nloop_\n_atom_site.id\n_atom_site.type_symbol\n1 'unterminated\n",
