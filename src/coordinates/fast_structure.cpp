@@ -10,19 +10,12 @@
 
 namespace phipsi {
 
-namespace {
-
-// Longer lines are left to gemmi, whose reading of them is the reference
-// (and whose limits the tests of bad input hold).
-constexpr std::size_t longest_line = std::size_t{64} << 20;
-
-}  // namespace
-
 FastOutcome fast_structure(const std::string& path)
 {
     FastOutcome out;
     try {
-        LineBlocks lines(path, longest_line);
+        // A longer line is declined: the reading through gemmi refuses it.
+        LineBlocks lines(path, longest_cif_line);
         if (!lines.ok()) {
             out.declined = lines.problem();
             return out;

@@ -192,7 +192,9 @@ bool LineBlocks::next(std::string_view& line)
         if (nl) {
             line = {start, static_cast<std::size_t>(nl - start)};
             pos_ += line.size() + 1;
-            return true;
+            if (line.size() <= longest_) return true;
+            problem_ = "a line longer than the fast reader takes";
+            return false;
         }
         scanned = end_ - pos_;
         if (!fill()) break;
@@ -200,7 +202,9 @@ bool LineBlocks::next(std::string_view& line)
     if (!ok() || pos_ == end_) return false;
     line = {buf_.get() + pos_, end_ - pos_};
     pos_ = end_;
-    return true;
+    if (line.size() <= longest_) return true;
+    problem_ = "a line longer than the fast reader takes";
+    return false;
 }
 
 }  // namespace phipsi

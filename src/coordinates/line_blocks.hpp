@@ -1,7 +1,7 @@
 // The lines of a file, plain or gzip-compressed, read in large blocks and
 // handed out as views into the block: nothing is copied and the file is never
-// held whole. A line longer than the limit ends the reading instead of
-// growing the buffer without bound.
+// held whole. A line longer than the limit is a problem: the reading ends
+// instead of growing the buffer without bound.
 //
 // gzip is inflated by ISA-L, several times faster than zlib, so that reading
 // a compressed entry costs little more than reading it plain. Anything in

@@ -229,7 +229,7 @@ gemmi::Structure read_structure(TextSource& source, const std::string& name, Pdb
         }
         gemmi::cif::Document doc;
         {
-            const std::string text = source.read_rest();
+            const std::string text = source.read_rest(longest_cif_line);
             doc = gemmi::cif::read_memory(text.data(), text.size(), name.c_str());
         }
         if (doc.blocks.empty()) throw ReadError("PDBx/mmCIF without a data block");

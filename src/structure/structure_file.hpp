@@ -1,6 +1,7 @@
 // A coordinate file read into gemmi's model: PDB or PDBx/mmCIF, either of
 // them gzip-compressed, recognised by content rather than by name.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include <gemmi/model.hpp>
@@ -8,6 +9,11 @@
 namespace phipsi {
 
 enum class CoordinateFormat { pdb, mmcif };
+
+// The longest line of a PDBx/mmCIF file that is read: no real file comes
+// near it (CIF itself allows 2048 characters), and a file of one line of
+// gigabytes is refused once this much is read, not held.
+inline constexpr std::size_t longest_cif_line = std::size_t{64} << 20;
 
 // The format the first bytes of a (decompressed) file show. Throws ReadError
 // naming what the bytes look like instead (empty, binary, not a structure).

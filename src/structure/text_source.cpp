@@ -129,9 +129,42 @@ int TextSource::getc()
     return static_cast<unsigned char>(buf_[pos_++]);
 }
 
-std::string TextSource::read_rest()
+namespace {
+
+// Counts lines through the text as it arrives and throws at the first one
+// longer than the limit (0: none).
+class LineLimit {
+public:
+    explicit LineLimit(std::size_t longest) : longest_(longest) {}
+    void add(const char* p, std::size_t n)
+    {
+        if (longest_ == 0) return;
+        const char* const end = p + n;
+        while (p < end) {
+            const auto* nl =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const std::size_t piece = static_cast<std::size_t>((nl ? nl : end) - p);
+            if ((length_ += piece) > longest_)
+                throw ReadError("line " + std::to_string(line_) + " is longer than " +
+                                std::to_string(longest_ >> 20) + " MB");
+            if (!nl) break;
+            ++line_;
+            length_ = 0;
+            p = nl + 1;
+        }
+    }
+
+private:
+    std::size_t longest_, length_ = 0, line_ = 1;
+};
+
+}  // namespace
+
+std::string TextSource::read_rest(std::size_t longest_line)
 {
+    LineLimit limit(longest_line);
     std::string rest(buf_.data() + pos_, end_ - pos_);
+    limit.add(rest.data(), rest.size());
     std::vector<char>().swap(buf_);
     pos_ = end_ = 0;
     // Room for the whole text at once, when its size is known, and a chunk
@@ -139,16 +172,20 @@ std::string TextSource::read_rest()
     // and touches twice its pages (bench/RESULTS.md).
     const std::size_t expected = ::gzdirect(handle(gz_)) ? file_size_ : gzip_size_;
     rest.reserve(std::max(expected, rest.size()) + chunk);
+    // gzread takes an int-sized count: a gigabyte at most; with a limit, no
+    // more than it at once.
+    const std::size_t most =
+        longest_line ? std::min(longest_line, std::size_t{1} << 30) : std::size_t{1} << 30;
     while (!eof_) {
         std::size_t have = rest.size();
         std::size_t room = rest.capacity() - have;
         if (room < chunk) room = std::max(chunk, have);
-        // gzread takes an int-sized count: a gigabyte at most.
-        rest.resize(have + std::min(room, std::size_t{1} << 30));
+        rest.resize(have + std::min(room, most));
         errno = 0;
         int n = ::gzread(handle(gz_), rest.data() + have, static_cast<unsigned>(rest.size() - have));
         rest.resize(have + static_cast<std::size_t>(std::max(n, 0)));
         check(n);
+        limit.add(rest.data() + have, rest.size() - have);
     }
     return rest;
 }

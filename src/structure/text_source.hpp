@@ -28,8 +28,10 @@ public:
     // fgets semantics: at most size-1 bytes, up to and including a newline.
     char* gets(char* line, int size);
     int getc();
-    // Everything not yet consumed.
-    std::string read_rest();
+    // Everything not yet consumed. With a longest line, a longer line is a
+    // ReadError as soon as it is seen, so that a file of one endless line
+    // costs no more memory than the limit.
+    std::string read_rest(std::size_t longest_line = 0);
 
 private:
     // Reads more data after the unconsumed bytes; false at the end.

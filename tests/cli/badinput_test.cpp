@@ -365,6 +365,12 @@ TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
     };
     for (const Bad& b : cases) test::write_file(tmp / b.name, b.bytes);
     for (const Bad& b : cases) check(b);
+    // One endless line is refused once 64 MB of it are read, by either reader.
+    const Bad endless{"endless.cif", pair.text + "_struct.title " + std::string((64 << 20) + 10, 'x') + "\n",
+                      2, "is longer than 64 MB"};
+    test::write_file(tmp / endless.name, endless.bytes);
+    check(endless, true);
+    EXPECT_NE(shell(run("--reader gemmi endless.cif")).err.find("is longer than 64 MB"), std::string::npos);
 }
 
 // Files that read, however odd: numbers out of the ordinary give empty
