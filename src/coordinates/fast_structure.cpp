@@ -5,6 +5,7 @@
 
 #include "coordinates/cif_atoms.hpp"
 #include "coordinates/line_blocks.hpp"
+#include "coordinates/pdb_atoms.hpp"
 #include "coordinates/slim_structure.hpp"
 #include "structure/structure_file.hpp"
 
@@ -18,7 +19,7 @@ constexpr std::size_t longest_line = std::size_t{64} << 20;
 
 }  // namespace
 
-FastOutcome fast_structure(const std::string& path)
+FastOutcome fast_structure(const std::string& path, ReadAs names)
 {
     FastOutcome out;
     try {
@@ -34,8 +35,10 @@ FastOutcome fast_structure(const std::string& path)
             out.declined = e.what();
             return out;
         }
-        if (format != CoordinateFormat::mmcif) {
-            out.declined = "PDB format";
+        if (format == CoordinateFormat::pdb) {
+            SlimStructure slim(gemmi::CoorFormat::Pdb);
+            if (!read_pdb_atoms(lines, names, slim, out.facts, out.declined)) return out;
+            out.structure = slim.take();
             return out;
         }
         SlimStructure slim;

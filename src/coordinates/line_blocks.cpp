@@ -110,6 +110,7 @@ bool LineBlocks::next(std::string_view& line)
     if (!ok() || pos_ == end_) return false;
     line = {buf_.data() + pos_, end_ - pos_};
     pos_ = end_;
+    unterminated_ = true;
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     // The next line without its newline; false at the end or on a problem.
     // The view stays valid until the next call.
     bool next(std::string_view& line);
+    // Whether the line next() gave last had no newline (the text's last).
+    bool last_line_unterminated() const { return unterminated_; }
 
 private:
     bool fill();
@@ -38,7 +40,7 @@ private:
     std::size_t file_size_ = 0;
     std::vector<char> buf_;
     std::size_t pos_ = 0, end_ = 0, longest_;
-    bool eof_ = false;
+    bool eof_ = false, unterminated_ = false;
     std::string problem_;
 };
 

@@ -1,10 +1,11 @@
-// The fast reader against gemmi's reading: every entry of tests/data, as it
-// is and written out again as mmCIF by gemmi, plain and gzip-compressed, must
-// give the same rows through both, and the same Rama-Z cells, phenix.ramalyze
-// text and Rama-Z text from the structures the two readers build; the fast
-// reader must read them itself. Then hand-made mmCIF that tries the rules one
-// by one: either both readers give the same output (or the same refusal), or
-// the fast reader declines.
+// The fast reader against gemmi's reading: every entry of tests/data, PDB or
+// mmCIF, as it is and written out again as mmCIF by gemmi, plain and
+// gzip-compressed, must give the same rows through both, and the same facts,
+// Rama-Z cells, phenix.ramalyze text and Rama-Z text from the structures the
+// two readers build (both readings of a PDB file); the fast reader must read
+// them itself but for the few listed. Then hand-made mmCIF and PDB text that
+// tries the rules one by one: either both readers give the same output (or
+// the same refusal), or the fast reader declines.
 #include "coordinates/read_rows.hpp"
 
 #include "support/atom_site.hpp"
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -72,12 +74,20 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(fast.note, gemmi.note) << path;
         EXPECT_EQ(gemmi.error, "") << path;
         expect_same_rows(fast.rows, gemmi.rows, path);
-        const std::optional<gemmi::Structure> slim = fast_read(path, Reader::fast);
-        ASSERT_TRUE(slim.has_value());
-        const gemmi::Structure whole = read_structure_file(path, nullptr, ReadAs::phenix);
-        EXPECT_EQ(test::structure_outputs(*slim, fast.rows, selection),
-                  test::structure_outputs(whole, gemmi.rows, selection))
-            << path;
+        // Each reading of a PDB file (mmCIF has one): what the text showed,
+        // and what the formats print from the structure.
+        for (const ReadAs names : {ReadAs::meant, ReadAs::phenix}) {
+            const std::optional<FastReading> slim = fast_read(path, Reader::fast, names);
+            ASSERT_TRUE(slim.has_value());
+            PdbFacts facts;
+            const gemmi::Structure whole = read_structure_file(path, &facts, names);
+            EXPECT_EQ(slim->structure.input_format, whole.input_format) << path;
+            EXPECT_EQ(slim->facts.model_records, facts.model_records) << path;
+            EXPECT_EQ(slim->facts.left_justified_names, facts.left_justified_names) << path;
+            EXPECT_EQ(test::structure_outputs(slim->structure, fast.rows, selection, slim->facts),
+                      test::structure_outputs(whole, gemmi.rows, selection, facts))
+                << path << (names == ReadAs::phenix ? " as phenix reads it" : " as meant");
+        }
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
     }
@@ -136,7 +146,33 @@ std::vector<std::string> entries()
     return out;
 }
 
-TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
+// The entries the fast reader leaves to gemmi, and why.
+const std::vector<std::pair<std::string, std::string>> declined_entries = {
+    // gemmi reads the number of a MODEL record cut short from what an
+    // earlier, longer line left in its buffer
+    {"a_structure.pdb", "a model record without its number"},
+    // a coordinate that is not a number (the tests of bad input)
+    {"quirks.pdb", "a coordinate that is not a number"},
+};
+
+bool declined_entry(const std::string& path)
+{
+    const std::string name = fs::path(path).filename().string();
+    return std::any_of(declined_entries.begin(), declined_entries.end(),
+                       [&](const auto& entry) { return entry.first == name; });
+}
+
+std::string decompressed(const std::string& path)
+{
+    gzFile f = gzopen(path.c_str(), "rb");
+    std::string text;
+    char buf[1 << 16];
+    for (int n; f && (n = gzread(f, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    if (f) gzclose(f);
+    return text;
+}
+
+TEST(FastReader, EveryEntryAsItIsAsMmcifPlainAndGzip)
 {
     test::TempDir tmp;
     const std::vector<std::string> all = entries();
@@ -144,7 +180,20 @@ TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
     for (const std::string& path : all) {
         SCOPED_TRACE(path);
         const bool cif = path.ends_with(".cif") || path.ends_with(".cif.gz");
-        compare(path, cif);
+        compare(path, !declined_entry(path));
+        const std::string name = fs::path(path).filename().string();
+        if (!cif) {
+            // A PDB entry the other way round: compressed when it is plain,
+            // plain when it is compressed.
+            const std::string text = decompressed(path);
+            const bool gz = path.ends_with(".gz");
+            const fs::path other = tmp / (name + (gz ? ".plain" : ".gz"));
+            if (gz)
+                test::write_file(other, text);
+            else
+                write_gzip(other, text);
+            compare(other, !declined_entry(path));
+        }
         // The same structure written again: other quoting, other column
         // order, and every PDB entry as mmCIF too.
         gemmi::Structure st;
@@ -154,7 +203,6 @@ TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
             continue;  // a broken file of the tests of bad input: compared above
         }
         const std::string text = as_mmcif(st);
-        const std::string name = fs::path(path).filename().string();
         test::write_file(tmp / (name + ".cif"), text);
         compare(tmp / (name + ".cif"), true);
         write_gzip(tmp / (name + ".cif.gz"), text);
