@@ -390,5 +390,153 @@ TEST(FastReader, HandMadeMmcif)
     }
 }
 
+// One ATOM or HETATM line in the fixed columns; `name` is the four-column
+// name field as written, `element` columns 77-78 (blank: none given).
+std::string pdb_atom(const char* record, const char* name, char altloc, const char* resname,
+                     const char* chain, const char* seq, double x, double y, double z,
+                     const char* element = " C")
+{
+    char line[100];
+    std::snprintf(line, sizeof line, "%-6s%5d %-4s%c%-3s%2s%5s   %8.3f%8.3f%8.3f  1.00 20.00          %2s\n",
+                  record, 1, name, altloc, resname, chain, seq, x, y, z, element);
+    return line;
+}
+
+// Three alanines of chain `chain`, numbered from `first` (five columns:
+// number and insertion code), the middle one's CA at `middle_altloc`.
+std::string three_alanines(const char* chain = "A", char middle_altloc = ' ')
+{
+    struct Atom {
+        const char* name;
+        const char* seq;
+        double x, y, z;
+    };
+    static const Atom atoms[] = {
+        {" N  ", "   1 ", 0.000, 0.000, 0.000}, {" CA ", "   1 ", 1.458, 0.000, 0.000},
+        {" C  ", "   1 ", 2.009, 1.420, 0.000}, {" O  ", "   1 ", 1.251, 2.390, 0.000},
+        {" N  ", "   2 ", 3.332, 1.536, 0.000}, {" CA ", "   2 ", 3.970, 2.846, 0.000},
+        {" C  ", "   2 ", 5.486, 2.705, 0.000}, {" N  ", "   3 ", 6.009, 3.922, 0.000},
+        {" CA ", "   3 ", 7.453, 3.975, 0.420}, {" C  ", "   3 ", 8.000, 5.300, 1.000}};
+    std::string text;
+    for (const Atom& a : atoms)
+        text += pdb_atom("ATOM", a.name,
+                         std::string_view(a.name) == " CA " && a.seq[3] == '2' ? middle_altloc : ' ', "ALA",
+                         chain, a.seq, a.x, a.y, a.z, std::string_view(a.name) == " O  " ? " O" : " C");
+    return text;
+}
+
+// The text with every occurrence of `from` replaced.
+std::string replaced_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text with its `nth` line (from 1) cut to `columns` characters.
+std::string line_cut(std::string text, std::size_t nth, std::size_t columns)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < nth; ++i) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find('\n', at);
+    if (end - at > columns) text.erase(at + columns, end - at - columns);
+    return text;
+}
+
+// The text with `lines` put before its `nth` line (from 1).
+std::string inserted(std::string text, std::size_t nth, const std::string& lines)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < nth; ++i) at = text.find('\n', at) + 1;
+    return text.insert(at, lines);
+}
+
+TEST(FastReader, HandMadePdb)
+{
+    const std::string chain_a = three_alanines();
+    const std::string header =
+        "HEADER    TEST\nCRYST1   10.000   20.000   30.000  90.00  90.00  90.00 P 1           1\n";
+    const std::string water = pdb_atom("HETATM", " O  ", ' ', "HOH", "A", " 101 ", 9.0, 9.0, 9.0, " O");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fast_reads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", header + chain_a + "END\n", true},
+        {"no END, no header", chain_a, true},
+        // gemmi's grouping: TER ends a chain only as phenix reads it; a chain
+        // ID that comes back starts another chain; HETATM after TER.
+        {"TER inside a chain", inserted(chain_a, 5, "TER\n"), true},
+        {"TER with a serial and names", inserted(chain_a, 8, "TER       8      ALA A   2\n"), true},
+        {"TER then waters of the same chain", chain_a + "TER\n" + water, true},
+        {"a chain ID that comes back", chain_a + three_alanines("B") + water, true},
+        {"chain A again after B", three_alanines("A") + three_alanines("B") + three_alanines("A"), true},
+        {"two-letter chain IDs", three_alanines("AB") + three_alanines("A"), true},
+        {"models", "MODEL        1\n" + chain_a + "ENDMDL\nMODEL        2\n" + chain_a + "ENDMDL\nEND\n",
+         true},
+        {"MODEL without ENDMDL", "MODEL        1\n" + chain_a + "MODEL        2\n" + chain_a, false},
+        {"atoms after ENDMDL without MODEL", "MODEL        1\n" + chain_a + "ENDMDL\n" + chain_a, true},
+        {"atoms after ENDMDL between models", "MODEL        2\n" + chain_a + "ENDMDL\n" + chain_a, false},
+        {"a model number twice", "MODEL        1\n" + chain_a + "ENDMDL\nMODEL        1\n" + chain_a, false},
+        {"MODEL without its number", "MODEL\n" + chain_a, false},
+        {"alternate locations",
+         three_alanines("A", 'A') + pdb_atom("ATOM", " CA ", 'B', "ALA", "A", "   2 ", 4.0, 2.9, 0.3) +
+             pdb_atom("ATOM", " CB ", 'C', "ALA", "A", "   2 ", 3.5, 3.5, 1.2),
+         true},
+        {"insertion codes in two cases",
+         chain_a + replaced_all(replaced_all(chain_a, "   2 ", "   2A"), "   3 ", "   2a"), true},
+        {"segment IDs tell residues apart", chain_a + replaced_all(chain_a, "          ", "      SEG1"),
+         true},
+        {"left-justified names, no element",
+         replaced_all(replaced_all(chain_a, " CA  ALA", "CA   ALA"), " C\n", "  \n"), true},
+        {"calcium named in column 13",
+         chain_a + pdb_atom("HETATM", "CA  ", ' ', "CA", "A", " 201 ", 1, 1, 1, "CA"), true},
+        {"hydrogens by name",
+         chain_a + pdb_atom("ATOM", " H  ", ' ', "ALA", "A", "   2 ", 3.0, 1.0, 0.0, "  ") +
+             pdb_atom("ATOM", "1HB ", ' ', "ALA", "A", "   2 ", 3.5, 3.5, 1.0, "  "),
+         true},
+        {"hybrid-36 serial and residue number",
+         replaced_all(replaced_all(chain_a, "ATOM      1", "ATOM  A0000"), "   3 ", "A000 "), true},
+        {"carriage returns", replaced_all(chain_a, "\n", "\r\n"), true},
+        {"lines cut after the coordinates", line_cut(line_cut(chain_a, 2, 54), 3, 60), true},
+        {"an atom line too short", line_cut(chain_a, 2, 50), false},
+        {"the last line cut without its newline", chain_a.substr(0, chain_a.size() - 1), true},
+        {"the last atom line of 54 columns, with its newline", line_cut(chain_a, 10, 54), true},
+        {"the last atom line of 54 columns, without",
+         [&] {
+             std::string t = line_cut(chain_a, 10, 54);
+             t.pop_back();
+             return t;
+         }(),
+         false},
+        {"lines longer than gemmi reads", replaced_all(chain_a, "\n", std::string(60, ' ') + "X\n"), true},
+        {"old-style identifiers in columns 73-80",
+         replaced_all(chain_a, "           C\n", "      1ABC 123\n"), true},
+        {"ANISOU after its atom",
+         inserted(chain_a, 2,
+                  "ANISOU    1  N   ALA A   1      100    200    300     10     20     30       N\n"),
+         true},
+        {"ANISOU away from its atom",
+         "ANISOU    1  N   ALA A   1      100    200    300     10     20     30\n" + chain_a, false},
+        {"coordinate with an exponent", replaced_all(chain_a, "   7.453", " 7.453e0"), true},
+        {"coordinate that is not a number", replaced_all(chain_a, "   7.453", "  7.4.53"), false},
+        {"residue number with a stray character", replaced_all(chain_a, "   3 ", "  3x "), false},
+        {"lower-case atom record", replaced_all(chain_a, "ATOM  ", "atom  "), false},
+        {"a tab", replaced_all(chain_a, "ALA A   1", "ALA\tA   1"), false},
+        {"an impossible cell", "CRYST1   10.000   20.000   30.000   0.00  90.00  90.00 P 1\n" + chain_a,
+         false},
+        {"anything after END", chain_a + "END\n" + "ATOM  garbage\nMODEL\n", true},
+        {"a data_ line", chain_a + "data_x\n", false},
+        {"a header without atoms", header, true},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.pdb", c.text);
+        compare(tmp / "case.pdb", c.fast_reads);
+    }
+}
+
 }  // namespace
 }  // namespace phipsi
