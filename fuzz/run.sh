@@ -97,7 +97,10 @@ seed_fastread() {
         case $f in
         *.cif|*.cif.gz) ;;
         *) { printf '\0'; gzip -dcf "$f" | awk '/^(ATOM|HETATM|MODEL)/ { on = 1 } on' | head -c 12000; } \
-               > "$out/$(basename "$f")-atoms" ;;
+               > "$out/$(basename "$f")-atoms"
+           # a few residues, quick to read many times over
+           { printf '\0'; gzip -dcf "$f" | grep -E '^(CRYST1|MODEL|ATOM|HETATM|ANISOU|TER|ENDMDL)' | head -n 40; } \
+               > "$out/$(basename "$f")-few" ;;
         esac
     done
 }

@@ -228,7 +228,13 @@ bool read_pdb_atoms(LineBlocks& lines, ReadAs names, SlimStructure& atoms, PdbFa
     while (lines.next(line)) {
         const PdbStream::Next next = pdb.line(line, !lines.last_line_unterminated());
         if (next == PdbStream::Next::declined) return false;
-        if (next == PdbStream::Next::end) return pdb.finish();
+        if (next == PdbStream::Next::end) {
+            // gemmi reads no further, but how far ahead its source finds a
+            // damaged compressed stream is its own: such a file is left to it.
+            while (lines.next(line)) {
+            }
+            break;
+        }
     }
     if (!lines.ok()) {
         declined = lines.problem();
