@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace phipsi {
 
@@ -40,6 +41,7 @@ void SlimStructure::start_chain(std::string_view model, std::string_view chain)
     residue_ = nullptr;
     residue_index_.clear();
     indexed_ = false;
+    highest_ = std::numeric_limits<int>::min();
 }
 
 void SlimStructure::add(const StreamedAtom& atom)
