@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a structure file, read by the fast reader and by
 // gemmi. Wherever the fast reader reads a file, gemmi must read it too and
-// give the same rows to the bit and the same note, and the two structures the
-// same Rama-Z cells, phenix.ramalyze text and Rama-Z text; the automatic
+// give the same rows to the bit and the same note, and the two structures
+// (each reading of a PDB file) the same facts, Rama-Z cells, phenix.ramalyze
+// text and Rama-Z text; the automatic
 // choice must always give what gemmi gives, rows or error.
 //
 // Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
@@ -49,10 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const BackboneFile automatic = read_rows(file.path, sel, Reader::automatic);
     if (fast.error.empty() && (!gemmi.error.empty() || fast.note != gemmi.note || !same_rows(fast, gemmi)))
         std::abort();  // the fast reader read a file otherwise than gemmi
-    if (fast.error.empty() &&
-        test::structure_outputs(*fast_read(file.path, Reader::fast), fast.rows, sel) !=
-            test::structure_outputs(read_structure_file(file.path, nullptr, ReadAs::phenix), gemmi.rows, sel))
-        std::abort();
+    // Both readings of a PDB file (one for mmCIF): the same facts, and the
+    // same outputs from the structures.
+    if (fast.error.empty())
+        for (const ReadAs names : {ReadAs::meant, ReadAs::phenix}) {
+            const FastReading slim = *fast_read(file.path, Reader::fast, names);
+            PdbFacts facts;
+            const gemmi::Structure whole = read_structure_file(file.path, &facts, names);
+            if (slim.facts.model_records != facts.model_records ||
+                slim.facts.left_justified_names != facts.left_justified_names ||
+                test::structure_outputs(slim.structure, fast.rows, sel, slim.facts) !=
+                    test::structure_outputs(whole, gemmi.rows, sel, facts))
+                std::abort();
+        }
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
         std::abort();
     return 0;

@@ -82,14 +82,26 @@ seed_structure() {
         { printf '\x0f\x01\xf6\x14\x80'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")-gz-selected"
     done
 }
-# The same entries, plain or to be compressed, for the fast reader against gemmi.
+# The same entries, plain or to be compressed, for the fast reader against
+# gemmi; of a PDB entry also its atom records, which its header may push
+# beyond the first 12 kB, and the PDB cases of phenix.ramalyze's tests
+# (models, alternate locations, TER records).
 seed_fastread() {
     local out=$work/seed-fastread f
     [ -d "$out" ] && return; mkdir -p "$out"
-    for f in "$data"/*.pdb "$data"/structures/*.pdb "$data"/structures/*.cif "$data"/structures/*.gz; do
+    for f in "$data"/*.pdb "$data"/structures/*.pdb "$data"/structures/*.cif "$data"/structures/*.gz \
+             "$data"/ramalyze_cases/*.pdb; do
         [ -f "$f" ] || continue
         { printf '\0'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")"
         { printf '\x07'; gzip -dcf "$f" | head -c 12000; } > "$out/$(basename "$f")-gz-selected"
+        case $f in
+        *.cif|*.cif.gz) ;;
+        *) { printf '\0'; gzip -dcf "$f" | awk '/^(ATOM|HETATM|MODEL)/ { on = 1 } on' | head -c 12000; } \
+               > "$out/$(basename "$f")-atoms"
+           # a few residues, quick to read many times over
+           { printf '\0'; gzip -dcf "$f" | grep -E '^(CRYST1|MODEL|ATOM|HETATM|ANISOU|TER|ENDMDL)' | head -n 40; } \
+               > "$out/$(basename "$f")-few" ;;
+        esac
     done
 }
 # Made-up models, residue classes and table rows are read from any bytes:
@@ -152,7 +164,8 @@ for target in $targets; do
     maxlen=16384 dict=$here/pdb.dict
     [ "$target" = scan_numbers ] && maxlen=82  # two column bytes and 80 columns
     [ "$target" = options ] && dict=$here/options.dict
-    [ "$target" = fastread ] && dict=$here/cif.dict
+    # The fast reader reads both formats: both vocabularies.
+    [ "$target" = fastread ] && { cat "$here/cif.dict" "$here/pdb.dict" > "$work/fastread.dict"; dict=$work/fastread.dict; }
     case $target in conformers|rama|table) dict= ;; esac
     "$exe" -max_total_time="$secs" -max_len=$maxlen -timeout=10 -rss_limit_mb=2048 \
         ${dict:+-dict="$dict"} -print_final_stats=1 -artifact_prefix="$work/$target-" \

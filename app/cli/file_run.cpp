@@ -46,11 +46,26 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     gemmi::Structure structure;
     gemmi::Structure meant;
     const gemmi::Structure* rows_from = &structure;
-    if (std::optional<gemmi::Structure> fast = fast_read(path, o.reader)) {
-        // The fast reader reads mmCIF only, where the readings for rows and
-        // for phenix.ramalyze are one.
-        structure = std::move(*fast);
-    } else if (run.format.needs == Needs::structure) {
+    const bool phenix = run.format.needs == Needs::structure;
+    if (std::optional<FastReading> fast =
+            fast_read(path, o.reader, phenix ? ReadAs::phenix : ReadAs::meant)) {
+        structure = std::move(fast->structure);
+        facts = fast->facts;
+        rows_facts = facts;
+        // mmCIF has one reading; a PDB file's rows are read as its writer
+        // meant it, which phenix.ramalyze's reading is not. The file is on
+        // disk (the fast reader leaves standard input to gemmi): it is read
+        // again.
+        if (phenix && need_rows && structure.input_format == gemmi::CoorFormat::Pdb) {
+            if (std::optional<FastReading> rows = fast_read(path, o.reader, ReadAs::meant)) {
+                meant = std::move(rows->structure);
+                rows_facts = rows->facts;
+            } else {
+                meant = read_structure_file(path, &rows_facts, ReadAs::meant);
+            }
+            rows_from = &meant;
+        }
+    } else if (phenix) {
         // phenix.ramalyze reads atom names and TER records its own way, the
         // rows as the file's writer meant them: two readings of one text,
         // since standard input cannot be read twice.

@@ -5,16 +5,17 @@
 
 #include "coordinates/cif_atoms.hpp"
 #include "coordinates/line_blocks.hpp"
+#include "coordinates/pdb_atoms.hpp"
 #include "coordinates/slim_structure.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
 
-FastOutcome fast_structure(const std::string& path)
+FastOutcome fast_structure(const std::string& path, ReadAs names)
 {
     FastOutcome out;
     try {
-        // A longer line is declined: the reading through gemmi refuses it.
+        // A longer line is declined: gemmi refuses it in mmCIF, reads it in PDB.
         LineBlocks lines(path, longest_cif_line);
         if (!lines.ok()) {
             out.declined = lines.problem();
@@ -32,8 +33,10 @@ FastOutcome fast_structure(const std::string& path)
             out.declined = e.what();
             return out;
         }
-        if (format != CoordinateFormat::mmcif) {
-            out.declined = "PDB format";
+        if (format == CoordinateFormat::pdb) {
+            SlimStructure slim(gemmi::CoorFormat::Pdb);
+            if (!read_pdb_atoms(lines, names, slim, out.facts, out.declined)) return out;
+            out.structure = slim.take();
             return out;
         }
         SlimStructure slim;

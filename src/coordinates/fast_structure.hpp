@@ -9,13 +9,17 @@
 
 #include <gemmi/model.hpp>
 
+#include "structure/structure_file.hpp"
+
 namespace phipsi {
 
 struct FastOutcome {
     std::optional<gemmi::Structure> structure;  // empty: declined
+    PdbFacts facts;                             // of a PDB file
     std::string declined;                       // why
 };
 
-FastOutcome fast_structure(const std::string& path);
+// `names`: how a PDB file is read, as read_structure_file reads it.
+FastOutcome fast_structure(const std::string& path, ReadAs names = ReadAs::meant);
 
 }  // namespace phipsi

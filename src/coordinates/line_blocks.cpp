@@ -202,6 +202,7 @@ bool LineBlocks::next(std::string_view& line)
     if (!ok() || pos_ == end_) return false;
     line = {buf_.get() + pos_, end_ - pos_};
     pos_ = end_;
+    unterminated_ = true;
     if (line.size() <= longest_) return true;
     problem_ = "a line longer than the fast reader takes";
     return false;

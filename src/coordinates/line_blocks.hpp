@@ -38,6 +38,8 @@ public:
     // The next line without its newline; false at the end or on a problem.
     // The view stays valid until the next call.
     bool next(std::string_view& line);
+    // Whether the line next() gave last had no newline (the text's last).
+    bool last_line_unterminated() const { return unterminated_; }
 
 private:
     bool fill();
@@ -56,7 +58,7 @@ private:
     bool raw_eof_ = false;
     std::unique_ptr<char[]> buf_;
     std::size_t size_, pos_ = 0, end_ = 0, longest_;
-    bool eof_ = false;
+    bool eof_ = false, unterminated_ = false;
     std::string problem_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace phipsi {
 
-std::optional<gemmi::Structure> fast_read(const std::string& path, Reader reader)
+std::optional<FastReading> fast_read(const std::string& path, Reader reader, ReadAs names)
 {
     if (reader == Reader::gemmi) return std::nullopt;
     if (path == "-") {
@@ -15,16 +15,19 @@ std::optional<gemmi::Structure> fast_read(const std::string& path, Reader reader
             throw ReadError("the fast reader declines it: standard input cannot be read twice");
         return std::nullopt;
     }
-    FastOutcome fast = fast_structure(path);
-    if (!fast.structure && reader == Reader::fast)
-        throw ReadError("the fast reader declines it: " + fast.declined);
-    return std::move(fast.structure);
+    FastOutcome fast = fast_structure(path, names);
+    if (!fast.structure) {
+        if (reader == Reader::fast) throw ReadError("the fast reader declines it: " + fast.declined);
+        return std::nullopt;
+    }
+    return FastReading{std::move(*fast.structure), fast.facts};
 }
 
 BackboneFile read_rows(const std::string& path, const Selection& selection, Reader reader)
 {
     try {
-        if (std::optional<gemmi::Structure> st = fast_read(path, reader)) return backbone_of(*st, selection);
+        if (std::optional<FastReading> fast = fast_read(path, reader))
+            return backbone_of(fast->structure, selection, fast->facts);
     } catch (const std::exception& e) {
         BackboneFile out;
         out.error = e.what();

@@ -17,12 +17,20 @@ namespace phipsi {
 // tell the fast reader read it.
 enum class Reader { automatic, gemmi, fast };
 
+// A file as the fast reader read it: the structure and, for a PDB file,
+// what its text showed (as read_structure_file gives them).
+struct FastReading {
+    gemmi::Structure structure;
+    PdbFacts facts;
+};
+
 // The file as the fast reader reads it, when `reader` lets it: nothing when
 // the reader is gemmi, or when the fast reader declines the file under
 // `automatic` (the caller then reads it with gemmi). Under `fast` a file it
 // declines is a ReadError. Standard input ("-") is left to gemmi, which
-// could not read it again after the fast reader declined.
-std::optional<gemmi::Structure> fast_read(const std::string& path, Reader reader);
+// could not read it again after the fast reader declined. `names` is how a
+// PDB file is read.
+std::optional<FastReading> fast_read(const std::string& path, Reader reader, ReadAs names = ReadAs::meant);
 
 // The rows of the file. Never throws for a bad file: the reason comes back.
 BackboneFile read_rows(const std::string& path, const Selection& selection,

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace phipsi {
 
-namespace {
-
-bool kept(std::string_view name)
+bool SlimStructure::keeps(std::string_view name)
 {
     static constexpr std::array<std::string_view, 6> names{"N", "CA", "C", "O", "CB", "H"};
     return std::any_of(names.begin(), names.end(), [&](std::string_view kept_name) {
@@ -16,22 +15,24 @@ bool kept(std::string_view name)
     });
 }
 
-}  // namespace
-
-const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char icode)
+const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char icode,
+                                         std::string_view segment)
 {
     key_.assign(name);
     key_ += '\0';
     key_.append(reinterpret_cast<const char*>(&seqnum), sizeof seqnum);
     key_ += static_cast<char>(icode | 0x20);
+    key_.append(segment);
     return key_;
 }
 
-SlimStructure::SlimStructure() { st_.input_format = gemmi::CoorFormat::Mmcif; }
+SlimStructure::SlimStructure(gemmi::CoorFormat format) { st_.input_format = format; }
+
+void SlimStructure::add_model(std::string_view model) { st_.models.emplace_back(std::string(model)); }
 
 void SlimStructure::start_chain(std::string_view model, std::string_view chain)
 {
-    if (st_.models.empty() || st_.models.back().name != model) st_.models.emplace_back(std::string(model));
+    if (st_.models.empty() || st_.models.back().name != model) add_model(model);
     std::vector<gemmi::Chain>& chains = st_.models.back().chains;
     // Chains of one file tend to be alike (copies, models): room for as many
     // residues as the chain before spares moving residues as the chain grows.
@@ -40,6 +41,7 @@ void SlimStructure::start_chain(std::string_view model, std::string_view chain)
     residue_ = nullptr;
     residue_index_.clear();
     indexed_ = false;
+    highest_ = std::numeric_limits<int>::min();
 }
 
 void SlimStructure::add(const StreamedAtom& atom)
@@ -47,7 +49,8 @@ void SlimStructure::add(const StreamedAtom& atom)
     gemmi::Chain& chain = st_.models.back().chains.back();
     const auto same_icode = [](char a, char b) { return (a | 0x20) == (b | 0x20); };
     if (!residue_ || residue_->seqid.num.value != atom.seqnum ||
-        !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name) {
+        !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name ||
+        residue_->segment != atom.segment) {
         // While numbers only grow, no earlier residue can match: the index
         // is made only when a chain first goes back.
         const bool ascending = !indexed_ && (chain.residues.empty() || atom.seqnum > highest_);
@@ -56,11 +59,13 @@ void SlimStructure::add(const StreamedAtom& atom)
             if (!indexed_) {
                 for (std::size_t i = 0; i < chain.residues.size(); ++i) {
                     const gemmi::Residue& r = chain.residues[i];
-                    residue_index_.try_emplace(key_of(r.name, r.seqid.num.value, r.seqid.icode), i);
+                    residue_index_.try_emplace(key_of(r.name, r.seqid.num.value, r.seqid.icode, r.segment),
+                                               i);
                 }
                 indexed_ = true;
             }
-            at = residue_index_.try_emplace(key_of(atom.residue_name, atom.seqnum, atom.icode), at)
+            at = residue_index_
+                     .try_emplace(key_of(atom.residue_name, atom.seqnum, atom.icode, atom.segment), at)
                      .first->second;
         }
         if (at == chain.residues.size()) {
@@ -68,16 +73,18 @@ void SlimStructure::add(const StreamedAtom& atom)
             rid.seqid.num = atom.seqnum;
             rid.seqid.icode = atom.icode;
             rid.name.assign(atom.residue_name);
+            rid.segment.assign(atom.segment);
             chain.residues.emplace_back(rid).atoms.reserve(6);
             highest_ = std::max(highest_, atom.seqnum);
         }
         residue_ = &chain.residues[at];
     }
-    if (kept(atom.name)) {
+    if (keeps(atom.name)) {
         gemmi::Atom& a = residue_->atoms.emplace_back();
         a.name.assign(atom.name);
         a.altloc = atom.altloc;
-        a.element = gemmi::Element(std::string(atom.element));
+        a.element =
+            atom.element.empty() ? gemmi::Element(atom.el) : gemmi::Element(std::string(atom.element));
         a.pos = gemmi::Position(atom.x, atom.y, atom.z);
         return;
     }

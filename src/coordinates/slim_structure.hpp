@@ -22,23 +22,31 @@ struct StreamedAtom {
     std::string_view residue_name;
     int seqnum = 0;
     char icode = ' ';
+    std::string_view segment;  // PDB columns 73-76: part of what tells residues apart
     std::string_view name;
     char altloc = '\0';
-    std::string_view element;  // as the file spells it
+    std::string_view element;  // as the file spells it; empty: `el`
+    gemmi::El el = gemmi::El::X;
     double x = 0, y = 0, z = 0;
 };
 
 class SlimStructure {
 public:
-    SlimStructure();
+    explicit SlimStructure(gemmi::CoorFormat format = gemmi::CoorFormat::Mmcif);
 
+    // Whether an atom of this name is kept whole (its element is looked at).
+    static bool keeps(std::string_view name);
+
+    // Adds a model without chains, as a PDB file's MODEL record opens one.
+    void add_model(std::string_view model);
+    bool has_models() const { return !st_.models.empty(); }
     // Starts a new chain of the given model; a model's chains come together.
     void start_chain(std::string_view model, std::string_view chain);
     // Adds an atom to the current chain: to the residue it matches the way
     // gemmi matches residues (the current one, else an earlier one of the
     // chain with the same number, insertion code and name).
     void add(const StreamedAtom& atom);
-    // The structure, read as from an mmCIF file.
+    // The structure, read as from a file of the format given.
     gemmi::Structure take() { return std::move(st_); }
 
 private:
@@ -49,7 +57,7 @@ private:
     bool indexed_ = false;
     int highest_ = 0;  // the highest number among them
     std::string key_;
-    const std::string& key_of(std::string_view name, int seqnum, char icode);
+    const std::string& key_of(std::string_view name, int seqnum, char icode, std::string_view segment);
 };
 
 }  // namespace phipsi

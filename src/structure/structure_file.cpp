@@ -132,14 +132,7 @@ struct PdbLines {
     char* gets(char* line, int size)
     {
         char* got = source.gets(line, size);
-        if (!got) return got;
-        check_coordinates(line, ++number);
-        drop_old_style_id(line);
-        const bool left_justified = place_backbone_name(line, names);
-        if (facts) {
-            facts->left_justified_names = facts->left_justified_names || left_justified;
-            if (std::strncmp(line, "MODEL ", 6) == 0) facts->model_records = true;
-        }
+        if (got) prepare_pdb_line(line, ++number, names, facts);
         return got;
     }
     int getc() { return source.getc(); }
@@ -194,6 +187,17 @@ void check_atom_site(const gemmi::cif::Block& block)
 }
 
 }  // namespace
+
+void prepare_pdb_line(char* line, long number, ReadAs names, PdbFacts* facts)
+{
+    check_coordinates(line, number);
+    drop_old_style_id(line);
+    const bool left_justified = place_backbone_name(line, names);
+    if (facts) {
+        facts->left_justified_names = facts->left_justified_names || left_justified;
+        if (std::strncmp(line, "MODEL ", 6) == 0) facts->model_records = true;
+    }
+}
 
 CoordinateFormat sniff_format(std::string_view head)
 {

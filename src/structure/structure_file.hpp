@@ -39,6 +39,19 @@ struct PdbFacts {
     bool left_justified_names = false;  // some backbone names were read from column 13 as meant
 };
 
+// The most of a PDB line gemmi's read_pdb reads; the rest of a longer line
+// is skipped.
+constexpr int pdb_line_limit = 120;
+
+// One line of a PDB file, as gemmi's reading of it was handed it (at most
+// pdb_line_limit characters, with its newline when that fits), made into
+// the line gemmi reads: a coordinate that is not a number is a ReadError
+// naming line `number`, old-style identifiers are cut off and backbone
+// names placed as `names` asks; `facts`, when given, gathers what it shows.
+// Every reader of PDB text goes through this, so that none reads a line
+// otherwise.
+void prepare_pdb_line(char* line, long number, ReadAs names, PdbFacts* facts);
+
 // "-" is standard input. Throws ReadError with the reason. `facts`, when
 // given, is filled for a PDB file.
 gemmi::Structure read_structure_file(const std::string& path, PdbFacts* facts = nullptr,

@@ -1,13 +1,16 @@
-// --reader through the whole program: every mmCIF entry of tests/data, plain
-// and gzip, gives the same bytes in every format of the command line whether
-// the fast reader or gemmi read it, and the fast reader reads each itself.
+// --reader through the whole program: every mmCIF and PDB entry of
+// tests/data, plain and gzip, gives the same bytes in every format of the
+// command line whether the fast reader or gemmi read it, and the fast reader
+// reads each itself.
 #include "support/shell_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace phipsi {
@@ -19,12 +22,18 @@ using test::ShellRun;
 
 const std::string exe = quoted(PHIPSIPLOT);
 
-std::string mmcif_entries()
+// The entries of tests/data whose names end as given, as shell words.
+std::string entries(std::initializer_list<std::string_view> endings,
+                    std::initializer_list<std::string_view> left_out = {})
 {
     std::vector<std::string> paths;
     for (const auto& e : std::filesystem::recursive_directory_iterator(TEST_DATA_DIR)) {
         const std::string name = e.path().filename().string();
-        if (e.is_regular_file() && (name.ends_with(".cif") || name.ends_with(".cif.gz")))
+        const auto named = [&](std::initializer_list<std::string_view> list, bool ends) {
+            return std::any_of(list.begin(), list.end(),
+                               [&](std::string_view s) { return ends ? name.ends_with(s) : name == s; });
+        };
+        if (e.is_regular_file() && named(endings, true) && !named(left_out, false))
             paths.push_back(e.path().string());
     }
     std::sort(paths.begin(), paths.end());
@@ -36,11 +45,13 @@ std::string mmcif_entries()
     return words;
 }
 
-TEST(ReaderChoice, EveryFormatGivesTheSameBytesThroughEitherReader)
+void expect_same_through_either_reader(const std::string& files)
 {
-    const std::string files = mmcif_entries();
     ASSERT_NE(files, "");
-    for (const char* format : {"tsv", "csv", "jsonl", "ramalyze", "rama-z", "ensemble"}) {
+    // A selection makes phenix.ramalyze's formats read the rows as well,
+    // which a PDB file gives otherwise.
+    for (const char* format : {"tsv", "csv", "jsonl", "ramalyze", "rama-z", "ensemble", "ramalyze --chain A",
+                               "rama-z --chain A"}) {
         SCOPED_TRACE(format);
         const std::string command = exe + " -q --format " + format;
         const ShellRun gemmi = shell(command + " --reader gemmi" + files);
@@ -51,9 +62,23 @@ TEST(ReaderChoice, EveryFormatGivesTheSameBytesThroughEitherReader)
         EXPECT_EQ(fast.status, gemmi.status) << fast.err;
         EXPECT_EQ(fast.out, gemmi.out);
         EXPECT_EQ(fast.err, gemmi.err);
+        EXPECT_EQ(automatic.status, gemmi.status);
         EXPECT_EQ(automatic.out, gemmi.out);
         EXPECT_EQ(automatic.err, gemmi.err);
     }
+}
+
+TEST(ReaderChoice, EveryFormatGivesTheSameBytesThroughEitherReader)
+{
+    expect_same_through_either_reader(entries({".cif", ".cif.gz"}));
+}
+
+// The two PDB entries the fast reader declines (see
+// tests/coordinates/fast_structure_test.cpp) are left out: --reader fast
+// refuses them.
+TEST(ReaderChoice, EveryPdbEntryGivesTheSameBytesThroughEitherReader)
+{
+    expect_same_through_either_reader(entries({".pdb", ".pdb.gz"}, {"a_structure.pdb", "quirks.pdb"}));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The fast reader against gemmi's reading: every entry of tests/data, as it
-// is and written out again as mmCIF by gemmi, plain and gzip-compressed, must
-// give the same rows through both, and the same Rama-Z cells, phenix.ramalyze
-// text and Rama-Z text from the structures the two readers build; the fast
-// reader must read them itself. Then hand-made mmCIF that tries the rules one
-// by one: either both readers give the same output (or the same refusal), or
-// the fast reader declines.
+// The fast reader against gemmi's reading: every entry of tests/data, PDB or
+// mmCIF, as it is and written out again as mmCIF by gemmi, plain and
+// gzip-compressed, must give the same rows through both, and the same facts,
+// Rama-Z cells, phenix.ramalyze text and Rama-Z text from the structures the
+// two readers build (both readings of a PDB file); the fast reader must read
+// them itself but for the few listed. Then hand-made mmCIF and PDB text that
+// tries the rules one by one: either both readers give the same output (or
+// the same refusal), or the fast reader declines.
 #include "coordinates/read_rows.hpp"
 
 #include "support/atom_site.hpp"
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -73,12 +75,20 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(fast.note, gemmi.note) << path;
         EXPECT_EQ(gemmi.error, "") << path;
         expect_same_rows(fast.rows, gemmi.rows, path);
-        const std::optional<gemmi::Structure> slim = fast_read(path, Reader::fast);
-        ASSERT_TRUE(slim.has_value());
-        const gemmi::Structure whole = read_structure_file(path, nullptr, ReadAs::phenix);
-        EXPECT_EQ(test::structure_outputs(*slim, fast.rows, selection),
-                  test::structure_outputs(whole, gemmi.rows, selection))
-            << path;
+        // Each reading of a PDB file (mmCIF has one): what the text showed,
+        // and what the formats print from the structure.
+        for (const ReadAs names : {ReadAs::meant, ReadAs::phenix}) {
+            const std::optional<FastReading> slim = fast_read(path, Reader::fast, names);
+            ASSERT_TRUE(slim.has_value());
+            PdbFacts facts;
+            const gemmi::Structure whole = read_structure_file(path, &facts, names);
+            EXPECT_EQ(slim->structure.input_format, whole.input_format) << path;
+            EXPECT_EQ(slim->facts.model_records, facts.model_records) << path;
+            EXPECT_EQ(slim->facts.left_justified_names, facts.left_justified_names) << path;
+            EXPECT_EQ(test::structure_outputs(slim->structure, fast.rows, selection, slim->facts),
+                      test::structure_outputs(whole, gemmi.rows, selection, facts))
+                << path << (names == ReadAs::phenix ? " as phenix reads it" : " as meant");
+        }
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
     }
@@ -137,7 +147,33 @@ std::vector<std::string> entries()
     return out;
 }
 
-TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
+// The entries the fast reader leaves to gemmi, and why.
+const std::vector<std::pair<std::string, std::string>> declined_entries = {
+    // gemmi reads the number of a MODEL record cut short from what an
+    // earlier, longer line left in its buffer
+    {"a_structure.pdb", "a model record without its number"},
+    // a coordinate that is not a number (the tests of bad input)
+    {"quirks.pdb", "a coordinate that is not a number"},
+};
+
+bool declined_entry(const std::string& path)
+{
+    const std::string name = fs::path(path).filename().string();
+    return std::any_of(declined_entries.begin(), declined_entries.end(),
+                       [&](const auto& entry) { return entry.first == name; });
+}
+
+std::string decompressed(const std::string& path)
+{
+    gzFile f = gzopen(path.c_str(), "rb");
+    std::string text;
+    char buf[1 << 16];
+    for (int n; f && (n = gzread(f, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    if (f) gzclose(f);
+    return text;
+}
+
+TEST(FastReader, EveryEntryAsItIsAsMmcifPlainAndGzip)
 {
     test::TempDir tmp;
     const std::vector<std::string> all = entries();
@@ -145,7 +181,20 @@ TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
     for (const std::string& path : all) {
         SCOPED_TRACE(path);
         const bool cif = path.ends_with(".cif") || path.ends_with(".cif.gz");
-        compare(path, cif);
+        compare(path, !declined_entry(path));
+        const std::string name = fs::path(path).filename().string();
+        if (!cif) {
+            // A PDB entry the other way round: compressed when it is plain,
+            // plain when it is compressed.
+            const std::string text = decompressed(path);
+            const bool gz = path.ends_with(".gz");
+            const fs::path other = tmp / (name + (gz ? ".plain" : ".gz"));
+            if (gz)
+                test::write_file(other, text);
+            else
+                write_gzip(other, text);
+            compare(other, !declined_entry(path));
+        }
         // The same structure written again: other quoting, other column
         // order, and every PDB entry as mmCIF too.
         gemmi::Structure st;
@@ -155,7 +204,6 @@ TEST(FastReader, EveryEntryAsMmcifPlainAndGzip)
             continue;  // a broken file of the tests of bad input: compared above
         }
         const std::string text = as_mmcif(st);
-        const std::string name = fs::path(path).filename().string();
         test::write_file(tmp / (name + ".cif"), text);
         compare(tmp / (name + ".cif"), true);
         write_gzip(tmp / (name + ".cif.gz"), text);
@@ -387,6 +435,154 @@ TEST(FastReader, HandMadeMmcif)
         SCOPED_TRACE(c.name);
         test::write_file(tmp / "case.cif", c.text);
         compare(tmp / "case.cif", c.fast_reads);
+    }
+}
+
+// One ATOM or HETATM line in the fixed columns; `name` is the four-column
+// name field as written, `element` columns 77-78 (blank: none given).
+std::string pdb_atom(const char* record, const char* name, char altloc, const char* resname,
+                     const char* chain, const char* seq, double x, double y, double z,
+                     const char* element = " C")
+{
+    char line[100];
+    std::snprintf(line, sizeof line, "%-6s%5d %-4s%c%-3s%2s%5s   %8.3f%8.3f%8.3f  1.00 20.00          %2s\n",
+                  record, 1, name, altloc, resname, chain, seq, x, y, z, element);
+    return line;
+}
+
+// Three alanines of chain `chain`, numbered from `first` (five columns:
+// number and insertion code), the middle one's CA at `middle_altloc`.
+std::string three_alanines(const char* chain = "A", char middle_altloc = ' ')
+{
+    struct Atom {
+        const char* name;
+        const char* seq;
+        double x, y, z;
+    };
+    static const Atom atoms[] = {
+        {" N  ", "   1 ", 0.000, 0.000, 0.000}, {" CA ", "   1 ", 1.458, 0.000, 0.000},
+        {" C  ", "   1 ", 2.009, 1.420, 0.000}, {" O  ", "   1 ", 1.251, 2.390, 0.000},
+        {" N  ", "   2 ", 3.332, 1.536, 0.000}, {" CA ", "   2 ", 3.970, 2.846, 0.000},
+        {" C  ", "   2 ", 5.486, 2.705, 0.000}, {" N  ", "   3 ", 6.009, 3.922, 0.000},
+        {" CA ", "   3 ", 7.453, 3.975, 0.420}, {" C  ", "   3 ", 8.000, 5.300, 1.000}};
+    std::string text;
+    for (const Atom& a : atoms)
+        text += pdb_atom("ATOM", a.name,
+                         std::string_view(a.name) == " CA " && a.seq[3] == '2' ? middle_altloc : ' ', "ALA",
+                         chain, a.seq, a.x, a.y, a.z, std::string_view(a.name) == " O  " ? " O" : " C");
+    return text;
+}
+
+// The text with every occurrence of `from` replaced.
+std::string replaced_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text with its `nth` line (from 1) cut to `columns` characters.
+std::string line_cut(std::string text, std::size_t nth, std::size_t columns)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < nth; ++i) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find('\n', at);
+    if (end - at > columns) text.erase(at + columns, end - at - columns);
+    return text;
+}
+
+// The text with `lines` put before its `nth` line (from 1).
+std::string inserted(std::string text, std::size_t nth, const std::string& lines)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < nth; ++i) at = text.find('\n', at) + 1;
+    return text.insert(at, lines);
+}
+
+TEST(FastReader, HandMadePdb)
+{
+    const std::string chain_a = three_alanines();
+    const std::string header =
+        "HEADER    TEST\nCRYST1   10.000   20.000   30.000  90.00  90.00  90.00 P 1           1\n";
+    const std::string water = pdb_atom("HETATM", " O  ", ' ', "HOH", "A", " 101 ", 9.0, 9.0, 9.0, " O");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fast_reads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", header + chain_a + "END\n", true},
+        {"no END, no header", chain_a, true},
+        // gemmi's grouping: TER ends a chain only as phenix reads it; a chain
+        // ID that comes back starts another chain; HETATM after TER.
+        {"TER inside a chain", inserted(chain_a, 5, "TER\n"), true},
+        {"TER with a serial and names", inserted(chain_a, 8, "TER       8      ALA A   2\n"), true},
+        {"TER then waters of the same chain", chain_a + "TER\n" + water, true},
+        {"a chain ID that comes back", chain_a + three_alanines("B") + water, true},
+        {"chain A again after B", three_alanines("A") + three_alanines("B") + three_alanines("A"), true},
+        {"two-letter chain IDs", three_alanines("AB") + three_alanines("A"), true},
+        {"models", "MODEL        1\n" + chain_a + "ENDMDL\nMODEL        2\n" + chain_a + "ENDMDL\nEND\n",
+         true},
+        {"MODEL without ENDMDL", "MODEL        1\n" + chain_a + "MODEL        2\n" + chain_a, false},
+        {"atoms after ENDMDL without MODEL", "MODEL        1\n" + chain_a + "ENDMDL\n" + chain_a, true},
+        {"atoms after ENDMDL between models", "MODEL        2\n" + chain_a + "ENDMDL\n" + chain_a, false},
+        {"a model number twice", "MODEL        1\n" + chain_a + "ENDMDL\nMODEL        1\n" + chain_a, false},
+        {"MODEL without its number", "MODEL\n" + chain_a, false},
+        {"alternate locations",
+         three_alanines("A", 'A') + pdb_atom("ATOM", " CA ", 'B', "ALA", "A", "   2 ", 4.0, 2.9, 0.3) +
+             pdb_atom("ATOM", " CB ", 'C', "ALA", "A", "   2 ", 3.5, 3.5, 1.2),
+         true},
+        {"insertion codes in two cases",
+         chain_a + replaced_all(replaced_all(chain_a, "   2 ", "   2A"), "   3 ", "   2a"), true},
+        {"segment IDs tell residues apart", chain_a + replaced_all(chain_a, "          ", "      SEG1"),
+         true},
+        {"left-justified names, no element",
+         replaced_all(replaced_all(chain_a, " CA  ALA", "CA   ALA"), " C\n", "  \n"), true},
+        {"calcium named in column 13",
+         chain_a + pdb_atom("HETATM", "CA  ", ' ', "CA", "A", " 201 ", 1, 1, 1, "CA"), true},
+        {"hydrogens by name",
+         chain_a + pdb_atom("ATOM", " H  ", ' ', "ALA", "A", "   2 ", 3.0, 1.0, 0.0, "  ") +
+             pdb_atom("ATOM", "1HB ", ' ', "ALA", "A", "   2 ", 3.5, 3.5, 1.0, "  "),
+         true},
+        {"hybrid-36 serial and residue number",
+         replaced_all(replaced_all(chain_a, "ATOM      1", "ATOM  A0000"), "   3 ", "A000 "), true},
+        {"carriage returns", replaced_all(chain_a, "\n", "\r\n"), true},
+        {"lines cut after the coordinates", line_cut(line_cut(chain_a, 2, 54), 3, 60), true},
+        {"an atom line too short", line_cut(chain_a, 2, 50), false},
+        {"the last line cut without its newline", chain_a.substr(0, chain_a.size() - 1), true},
+        {"the last atom line of 54 columns, with its newline", line_cut(chain_a, 10, 54), true},
+        {"the last atom line of 54 columns, without",
+         [&] {
+             std::string t = line_cut(chain_a, 10, 54);
+             t.pop_back();
+             return t;
+         }(),
+         false},
+        {"lines longer than gemmi reads", replaced_all(chain_a, "\n", std::string(60, ' ') + "X\n"), true},
+        {"old-style identifiers in columns 73-80",
+         replaced_all(chain_a, "           C\n", "      1ABC 123\n"), true},
+        {"ANISOU after its atom",
+         inserted(chain_a, 2,
+                  "ANISOU    1  N   ALA A   1      100    200    300     10     20     30       N\n"),
+         true},
+        {"ANISOU away from its atom",
+         "ANISOU    1  N   ALA A   1      100    200    300     10     20     30\n" + chain_a, false},
+        {"coordinate with an exponent", replaced_all(chain_a, "   7.453", " 7.453e0"), true},
+        {"coordinate that is not a number", replaced_all(chain_a, "   7.453", "  7.4.53"), false},
+        {"residue number with a stray character", replaced_all(chain_a, "   3 ", "  3x "), false},
+        {"lower-case atom record", replaced_all(chain_a, "ATOM  ", "atom  "), false},
+        {"a tab", replaced_all(chain_a, "ALA A   1", "ALA\tA   1"), false},
+        {"an impossible cell", "CRYST1   10.000   20.000   30.000   0.00  90.00  90.00 P 1\n" + chain_a,
+         false},
+        {"anything after END", chain_a + "END\n" + "ATOM  garbage\nMODEL\n", true},
+        {"a data_ line", chain_a + "data_x\n", false},
+        {"a header without atoms", header, true},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.pdb", c.text);
+        compare(tmp / "case.pdb", c.fast_reads);
     }
 }
 

@@ -8,13 +8,14 @@
 
 #include "structure/backbone_row.hpp"
 #include "structure/selection.hpp"
+#include "structure/structure_file.hpp"
 
 namespace phipsi::test {
 
 // The rows as a TSV table with their Rama-Z cells, phenix.ramalyze's text
-// for the selection, and each model's Rama-Z text; for a structure read from
-// mmCIF (no PDB facts).
+// for the selection, and each model's Rama-Z text; `facts` are those of a
+// PDB file's reading (unused for mmCIF).
 std::string structure_outputs(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
-                              const Selection& selection);
+                              const Selection& selection, const PdbFacts& facts = {});
 
 }  // namespace phipsi::test
