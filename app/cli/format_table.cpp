@@ -38,6 +38,9 @@ void write_table(const FileRun& run, const FileContents& file, std::string& out)
     const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(file.structure, file.facts.model_records);
     const std::vector<Cell> cells = extra_table_cells(file.rows, run.plot.modified, rama_z.get());
     const std::size_t width = extra_table_columns().size();
+    // A row is about a hundred characters: the text grows once, not by
+    // doubling through a large file.
+    out.reserve(out.size() + 128 * file.rows.size());
     for (std::size_t i = 0; i < file.rows.size(); ++i)
         run.table.row(out, file.path, file.rows[i], std::span<const Cell>(cells).subspan(i * width, width));
 }

@@ -1,12 +1,63 @@
 #include "formats/field_text.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace phipsi {
 
+namespace {
+
+// Wide enough for a 53-bit mantissa times 10^9.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Fixed notation of a finite value below 1e9 with 1 to 9 decimals, the case
+// of every number in the tables. The value is m * 2^e exactly, so m * 10^d
+// shifted right by -e is the digits, and the bits shifted out say how to
+// round: up past the half, to even on it, as printf rounds. Exact integer
+// arithmetic throughout; false when the value is not such a case.
+bool append_small_fixed(std::string& out, double value, int decimals)
+{
+    if (decimals < 1 || decimals > 9 || !(std::abs(value) < 1e9)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    // Below 1e9 the exponent is negative: the shift is at least 23.
+    const int shift = 1075 - (biased == 0 ? 1 : biased);
+    const Wide scaled = static_cast<Wide>(mantissa) * powers_of_ten[static_cast<std::size_t>(decimals)];
+    std::uint64_t digits = 0;
+    if (shift < 128) {
+        const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        digits = static_cast<std::uint64_t>(scaled >> shift);
+        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+    }
+    // Beyond 127 places the value is far below half a unit of the last digit.
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    for (int i = 0; i < decimals; ++i, digits /= 10) *--p = static_cast<char>('0' + digits % 10);
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (std::signbit(value)) *--p = '-';
+    out.append(p, end);
+    return true;
+}
+
+}  // namespace
+
 void append_fixed(std::string& out, double value, int decimals)
 {
+    if (append_small_fixed(out, value, decimals)) return;
     // Room for the largest double written out in full.
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
@@ -22,7 +73,10 @@ void append_int(std::string& out, long long value)
 
 void append_tsv_text(std::string& out, std::string_view text)
 {
-    if (text.find_first_of("\t\n\r\\") == std::string_view::npos) {
+    // A plain loop: the texts are a few characters, where find_first_of
+    // costs a call per character it looks for.
+    const auto escaped = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; };
+    if (std::none_of(text.begin(), text.end(), escaped)) {
         out.append(text);
         return;
     }

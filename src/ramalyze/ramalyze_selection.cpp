@@ -3,16 +3,17 @@
 #include <gemmi/model.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <span>
 #include <string_view>
 #include <tuple>
-#include <unordered_set>
 
 #include "structure/backbone_walk.hpp"
+#include "structure/seen_keys.hpp"
 #include "structure/structure_file.hpp"
 #include "validation/evaluated_residue.hpp"
 
@@ -22,20 +23,41 @@ namespace {
 
 // Its atom selection ("name ca or name c or ...") ignores letter case; the
 // main-chain atoms are then matched exactly.
+// The names are N, CA, C, O, CB and H; every atom of the file passes here.
 bool is_looked_at(const std::string& atom_name)
 {
-    static constexpr std::array<std::string_view, 6> names{"N", "CA", "C", "O", "CB", "H"};
-    return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
-        return std::equal(name.begin(), name.end(), atom_name.begin(), atom_name.end(),
-                          [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
-    });
+    const auto upper = [&](std::size_t i) { return std::toupper(static_cast<unsigned char>(atom_name[i])); };
+    switch (atom_name.size()) {
+    case 1: {
+        const int a = upper(0);
+        return a == 'N' || a == 'C' || a == 'O' || a == 'H';
+    }
+    case 2: {
+        const int b = upper(1);
+        return upper(0) == 'C' && (b == 'A' || b == 'B');
+    }
+    default: return false;
+    }
 }
 
 // One atom phenix looks at, with the residue it came from: alternate residue
 // names at one position (microheterogeneity) are separate gemmi residues.
+// Which main-chain atom it is, by its exact name, told once per atom rather
+// than once per conformer walked.
+enum class Role : unsigned char { other, n, ca, c };
+
+Role role_of(const std::string& name)
+{
+    if (name == "N") return Role::n;
+    if (name == "CA") return Role::ca;
+    if (name == "C") return Role::c;
+    return Role::other;
+}
+
 struct SelectedAtom {
     const gemmi::Residue* residue;
     const gemmi::Atom* atom;
+    Role role;
 };
 
 // The atoms looked at of one position (number and insertion code): a run of
@@ -68,7 +90,7 @@ void sites_of(const gemmi::Chain& chain, std::vector<SelectedAtom>& atoms, std::
         const std::size_t start = atoms.size();
         for (const gemmi::Residue& residue : position)
             for (const gemmi::Atom& atom : residue.atoms)
-                if (is_looked_at(atom.name)) atoms.push_back({&residue, &atom});
+                if (is_looked_at(atom.name)) atoms.push_back({&residue, &atom, role_of(atom.name)});
         if (atoms.size() > start) starts.emplace_back(&position.front(), start);
     }
     // The spans are made once the buffer has stopped growing.
@@ -104,16 +126,16 @@ std::optional<ConformerResidue> in_conformer(const ResidueSite& p, char altloc)
             const char own = a.atom->altloc;
             if (shared ? own != '\0' : (own == '\0' || own != altloc)) continue;
             if (shared && !blank_name) blank_name = &a.residue->name;
-            const std::string& name = a.atom->name;
+            const Role role = a.role;
             if (!shared) {
                 r.in_conformer = true;
-                r.c_in_conformer = r.c_in_conformer || name == "C";
-                r.n_in_conformer = r.n_in_conformer || name == "N";
+                r.c_in_conformer = r.c_in_conformer || role == Role::c;
+                r.n_in_conformer = r.n_in_conformer || role == Role::n;
                 if (!r.resname) r.resname = &a.residue->name;
             }
-            if (name == "N" && !r.n) r.n = a.atom;
-            if (name == "CA" && !r.ca) r.ca = a.atom;
-            if (name == "C" && !r.c) r.c = a.atom;
+            if (role == Role::n && !r.n) r.n = a.atom;
+            if (role == Role::ca && !r.ca) r.ca = a.atom;
+            if (role == Role::c && !r.c) r.c = a.atom;
         }
     }
     if (!r.resname) r.resname = blank_name;
@@ -141,7 +163,13 @@ std::string hybrid36(int value)
 std::string resseq_text(int number, bool pdb)
 {
     if (pdb && number > 9999 && number < 10000 + 26 * 36 * 36 * 36) return hybrid36(number);
-    return right_aligned(std::to_string(number), 4);
+    // Made in place: it is one string per residue listed.
+    char digits[16];
+    const std::size_t length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    std::string text(length < 4 ? 4 - length : 0, ' ');
+    text.append(digits, length);
+    return text;
 }
 
 // A model as phenix names it: the MODEL record's number, four wide, for PDB
@@ -192,7 +220,8 @@ struct ResidueKeyHash {
 
 class Walker {
 public:
-    Walker(RamalyzeSelection& out, bool pdb, const Selection& wanted) : out_(out), pdb_(pdb), wanted_(wanted)
+    Walker(RamalyzeSelection& out, bool pdb, const Selection& wanted, std::size_t residues)
+        : out_(out), pdb_(pdb), wanted_(wanted), counted_(residues), listed_(residues)
     {
     }
 
@@ -266,7 +295,7 @@ private:
         result.walk_order = walked_++;
 
         const ResidueKey key{group_, result.number, result.icode};
-        if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key).second) {
+        if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key)) {
             result.counted = true;
         }
         if (result.altloc != '\0' || !listed_.contains(key)) {
@@ -280,8 +309,8 @@ private:
     const Selection& wanted_;
     std::map<std::pair<std::string, std::string>, std::size_t> groups_;
     std::size_t group_ = 0;
-    std::unordered_set<ResidueKey, ResidueKeyHash> counted_;
-    std::unordered_set<ResidueKey, ResidueKeyHash> listed_;
+    SeenKeys<ResidueKey, ResidueKeyHash> counted_;
+    SeenKeys<ResidueKey, ResidueKeyHash> listed_;
     std::size_t model_index_ = 0;
     std::size_t chain_index_ = 0;
     std::size_t walked_ = 0;
@@ -293,15 +322,15 @@ private:
 
 }  // namespace
 
-RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
-                                     const Selection& wanted)
+RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
+                                const Selection& wanted)
 {
     RamalyzeSelection out;
     std::size_t residues = 0;
     for (const gemmi::Model& model : structure.models)
         for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
     out.residues.reserve(residues);
-    Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted);
+    Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted, residues);
     const bool model_records = pdb_model_records.value_or(structure.models.size() > 1);
     walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {
         walker.chain(model_id(structure, model, number, model_records), chain,
@@ -312,12 +341,30 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::opt
     for (const RamalyzeResidue& r : out.residues)
         if (r.counted) counted.push_back(r.validation.evaluation);
     out.summary = tally(counted);
+    return out;
+}
+
+RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
+                                     const Selection& wanted)
+{
+    RamalyzeSelection out = ramalyze_walk(structure, pdb_model_records, wanted);
     // Phenix sorts model IDs as text (1, 10, 11, 2, ...).
-    std::stable_sort(out.residues.begin(), out.residues.end(),
-                     [](const RamalyzeResidue& a, const RamalyzeResidue& b) {
-                         return std::tie(a.model_id, a.chain, a.number, a.icode, a.altloc) <
-                                std::tie(b.model_id, b.chain, b.number, b.icode, b.altloc);
-                     });
+    const auto before = [](const RamalyzeResidue& a, const RamalyzeResidue& b) {
+        return std::tie(a.model_id, a.chain, a.number, a.icode, a.altloc) <
+               std::tie(b.model_id, b.chain, b.number, b.icode, b.altloc);
+    };
+    std::vector<RamalyzeResidue>& residues = out.residues;
+    if (std::is_sorted(residues.begin(), residues.end(), before)) return out;
+    // The residues are large to move: their order is found first, and each
+    // is moved once.
+    std::vector<std::size_t> order(residues.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return before(residues[a], residues[b]); });
+    std::vector<RamalyzeResidue> sorted;
+    sorted.reserve(residues.size());
+    for (const std::size_t i : order) sorted.push_back(std::move(residues[i]));
+    residues = std::move(sorted);
     return out;
 }
 

@@ -85,6 +85,12 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure,
                                      std::optional<bool> pdb_model_records = std::nullopt,
                                      const Selection& wanted = {});
 
+// The same residues and summary in the order of the walk (`walk_order`), for
+// callers that do not print them and so need not sort them (Rama-Z).
+RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure,
+                                std::optional<bool> pdb_model_records = std::nullopt,
+                                const Selection& wanted = {});
+
 // The file read as phenix.ramalyze reads it, and its selection. Throws
 // ReadError for a file that cannot be read.
 RamalyzeSelection ramalyze_file(const std::string& path, const Selection& wanted = {});

@@ -59,6 +59,9 @@ Shape shape_of(const Kind& kind, std::span<const CaVec> sites)
     Shape s;
     const std::size_t n = sites.size();
     const std::size_t reach = kind.reach == Kind::Reach::Two ? 2 : 4;
+    s.diffs.reserve(n > reach ? n - reach : 0);
+    s.norms.reserve(n > reach ? n - reach : 0);
+    s.singles.reserve(n > 0 ? n - 1 : 0);
     for (std::size_t i = 0; i + reach < n; ++i) {
         CaVec d;
         switch (kind.reach) {
@@ -115,12 +118,14 @@ bool is_ok(const Kind& kind, const Shape& shape, std::span<const CaVec> sites)
     if (static_cast<int>(sites.size()) < kind.minimum_length || sites.empty()) return false;
     const std::optional<CaVec> axis = axis_of(shape);
     if (!axis) return false;
-    std::vector<double> cosines;
-    for (const CaVec& d : shape.diffs) cosines.push_back(dot(d, *axis));
-    const double along = mean(cosines);
-    cosines.clear();
-    for (const CaVec& d : shape.singles) cosines.push_back(dot(d, *axis));
-    const double single = mean(cosines);
+    // Means of the cosines summed in order, as mean() sums, without a list.
+    const auto mean_cosine = [&](const std::vector<CaVec>& directions) {
+        double sum = 0;
+        for (const CaVec& d : directions) sum += dot(d, *axis);
+        return sum / static_cast<double>(directions.size());
+    };
+    const double along = mean_cosine(shape.diffs);
+    const double single = mean_cosine(shape.singles);
     const double rise = mean(shape.norms) / kind.span;
     if (along < kind.dot_min) return false;
     if (rise < kind.rise - kind.rise_tolerance || rise > kind.rise + kind.rise_tolerance) return false;

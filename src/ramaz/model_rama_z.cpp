@@ -7,9 +7,9 @@
 #include <array>
 #include <string_view>
 #include <tuple>
-#include <unordered_set>
 
 #include "ramalyze/ramalyze_selection.hpp"
+#include "structure/seen_keys.hpp"
 
 namespace phipsi {
 
@@ -25,8 +25,10 @@ char one_letter(const std::string& name)
          {"GLU", 'E'}, {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'}, {"LEU", 'L'}, {"LYS", 'K'},
          {"MET", 'M'}, {"MSE", 'M'}, {"PHE", 'F'}, {"PRO", 'P'}, {"PYL", 'O'}, {"SEC", 'U'},
          {"SER", 'S'}, {"THR", 'T'}, {"TRP", 'W'}, {"TYR", 'Y'}, {"UNK", 'X'}, {"VAL", 'V'}}};
+    // Compared character by character: this runs for every residue.
+    if (name.size() != 3) return '\0';
     for (const auto& [three, one] : codes)
-        if (three == name) return one;
+        if (three[0] == name[0] && three[1] == name[1] && three[2] == name[2]) return one;
     return '\0';
 }
 
@@ -56,11 +58,16 @@ std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t mo
             for (const gemmi::Atom& atom : residue.atoms) {
                 if (!kept_conformer(atom.altloc)) continue;
                 any = true;
-                if (atom.name == "CA" && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
-                r.n = r.n || atom.name == "N";
-                r.c = r.c || atom.name == "C";
-                r.o = r.o || atom.name == "O";
-                r.ca_only = r.ca_only && atom.name == "CA";
+                // The names told apart by their characters: this runs for
+                // every atom of the model.
+                const std::string& name = atom.name;
+                const char one = name.size() == 1 ? name[0] : '\0';
+                const bool is_ca = name.size() == 2 && name[0] == 'C' && name[1] == 'A';
+                if (is_ca && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
+                r.n = r.n || one == 'N';
+                r.c = r.c || one == 'C';
+                r.o = r.o || one == 'O';
+                r.ca_only = r.ca_only && is_ca;
             }
             protein = any && is_amino_acid(residue.name);
             if (!protein) continue;
@@ -113,27 +120,49 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
                        std::vector<RamalyzeResidue> residues)
 {
     ModelRamaZ out;
-    // In the order of the walk; the residues themselves are large to move.
+    // In the order of the walk, which is how they come from the walk itself;
+    // the residues themselves are large to move.
     std::vector<const RamalyzeResidue*> walked;
     walked.reserve(residues.size());
     for (const RamalyzeResidue& r : residues) walked.push_back(&r);
-    std::sort(walked.begin(), walked.end(), [](const RamalyzeResidue* a, const RamalyzeResidue* b) {
+    const auto walk_before = [](const RamalyzeResidue* a, const RamalyzeResidue* b) {
         return a->walk_order < b->walk_order;
-    });
+    };
+    if (!std::is_sorted(walked.begin(), walked.end(), walk_before))
+        std::sort(walked.begin(), walked.end(), walk_before);
     const std::vector<CaChain> chains = ca_chains(structure, model);
     const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
     // Each position's class, the first where a number and insertion code
     // repeat in a chain.
-    std::vector<std::pair<std::tuple<std::size_t, int, char>, SsClass>> ss_of;
+    using SsKey = std::tuple<std::size_t, int, char>;
+    std::vector<std::pair<SsKey, SsClass>> ss_of;
+    std::size_t positions = 0;
+    for (const CaChain& chain : chains) positions += chain.size();
+    ss_of.reserve(positions);
     for (std::size_t c = 0; c < chains.size(); ++c)
         for (std::size_t r = 0; r < chains[c].size(); ++r)
-            ss_of.emplace_back(std::tuple{c, chains[c][r].number, chains[c][r].icode}, ss[c][r]);
-    std::stable_sort(ss_of.begin(), ss_of.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+            ss_of.emplace_back(SsKey{c, chains[c][r].number, chains[c][r].icode}, ss[c][r]);
+    const auto key_before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Numbered in order, as chains mostly are, the list is its own index.
+    if (!std::is_sorted(ss_of.begin(), ss_of.end(), key_before))
+        std::stable_sort(ss_of.begin(), ss_of.end(), key_before);
+    // The walk meets a chain's residues in order: the entry after the last
+    // one found is tried before a search.
+    std::size_t next_ss = 0;
+    const auto ss_at = [&](const SsKey& key) {
+        std::size_t at = next_ss;
+        if (!(at < ss_of.size() && ss_of[at].first == key && (at == 0 || ss_of[at - 1].first < key)))
+            at = static_cast<std::size_t>(
+                std::lower_bound(ss_of.begin(), ss_of.end(), key,
+                                 [](const auto& entry, const SsKey& k) { return entry.first < k; }) -
+                ss_of.begin());
+        if (at == ss_of.size() || ss_of[at].first != key) return SsClass::Loop;
+        next_ss = at + 1;
+        return ss_of[at].second;
+    };
 
     std::vector<ZResidue> scored;
-    std::unordered_set<SeenKey, SeenKeyHash> seen;
-    seen.reserve(residues.size());
+    SeenKeys<SeenKey, SeenKeyHash> seen(residues.size());
     out.residues.reserve(residues.size());
     scored.reserve(residues.size());
     for (const RamalyzeResidue* walked_residue : walked) {
@@ -141,7 +170,7 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
         if (!type) continue;
         // Conformers that share their backbone atoms give one entry.
-        if (!seen.insert({r.chain_index, r.number, r.icode, r.phi, r.psi}).second) continue;
+        if (!seen.insert({r.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
         RamaZResidue e;
         e.chain = r.chain;
         e.number = r.number;
@@ -149,10 +178,7 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
         e.altloc = r.altloc;
         e.resname = r.resname;
         e.rama_class = r.validation.rama_class;
-        const std::tuple key{r.chain_index, r.number, r.icode};
-        const auto found = std::lower_bound(ss_of.begin(), ss_of.end(), key,
-                                            [](const auto& entry, const auto& k) { return entry.first < k; });
-        e.ss = found == ss_of.end() || found->first != key ? SsClass::Loop : found->second;
+        e.ss = ss_at(SsKey{r.chain_index, r.number, r.icode});
         e.phi = r.phi;
         e.psi = r.psi;
         out.residues.push_back(std::move(e));
@@ -172,7 +198,7 @@ ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
     Selection wanted;
     wanted.model = std::atoi(structure.models[model].name.c_str());
     std::vector<RamalyzeResidue> residues;
-    for (RamalyzeResidue& r : ramalyze_selection(structure, pdb_model_records, wanted).residues)
+    for (RamalyzeResidue& r : ramalyze_walk(structure, pdb_model_records, wanted).residues)
         if (r.model_index == model) residues.push_back(std::move(r));
     return score_model(structure, model, std::move(residues));
 }
@@ -181,7 +207,7 @@ std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
                                            std::optional<bool> pdb_model_records)
 {
     std::vector<std::vector<RamalyzeResidue>> by_model(structure.models.size());
-    RamalyzeSelection selection = ramalyze_selection(structure, pdb_model_records);
+    RamalyzeSelection selection = ramalyze_walk(structure, pdb_model_records);
     if (by_model.size() == 1) {
         by_model[0] = std::move(selection.residues);
     } else {

@@ -2,8 +2,10 @@
 
 #include <gemmi/model.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace phipsi {
 
@@ -12,9 +14,26 @@ RamaZByModel::RamaZByModel(const gemmi::Structure& structure, std::optional<bool
     std::vector<ModelRamaZ> scores = every_model_rama_z(structure, pdb_model_records);
     for (std::size_t m = 0; m < scores.size(); ++m)
         models_.emplace_back(std::atoi(structure.models[m].name.c_str()), std::move(scores[m]));
+    // A chain's residues come together from the walk, so the chain is
+    // looked up once per run of them.
+    std::map<std::pair<int, std::string_view>, std::size_t> chains;
+    std::size_t current = 0;
     for (const auto& [number, scores] : models_)
-        for (const RamaZResidue& r : scores.residues)
-            index_[{number, r.chain, r.number, r.icode}].push_back(&r);
+        for (const RamaZResidue& r : scores.residues) {
+            const auto key = std::pair(number, std::string_view(r.chain));
+            if (index_.empty() || index_[current].key() != key) {
+                const auto [at, added] = chains.try_emplace(key, index_.size());
+                if (added) index_.push_back({number, r.chain, {}});
+                current = at->second;
+            }
+            index_[current].sites.push_back({r.number, r.icode, &r});
+        }
+    std::sort(index_.begin(), index_.end(),
+              [](const ChainSites& a, const ChainSites& b) { return a.key() < b.key(); });
+    const auto before = [](const Site& a, const Site& b) { return a.key() < b.key(); };
+    for (ChainSites& chain : index_)
+        if (!std::is_sorted(chain.sites.begin(), chain.sites.end(), before))
+            std::stable_sort(chain.sites.begin(), chain.sites.end(), before);
 }
 
 const ModelRamaZ* RamaZByModel::model(int number) const
@@ -27,11 +46,16 @@ const ModelRamaZ* RamaZByModel::model(int number) const
 RowRamaZ RamaZByModel::of(const BackboneRow& row) const
 {
     if (!row.phi || !row.psi) return {};
-    const auto found = index_.find({row.model, row.chain, row.seqnum, row.icode});
-    if (found == index_.end()) return {};
+    const auto chain_key = std::pair(row.model, std::string_view(row.chain));
+    const auto chain = std::lower_bound(index_.begin(), index_.end(), chain_key,
+                                        [](const ChainSites& c, const auto& k) { return c.key() < k; });
+    if (chain == index_.end() || chain->key() != chain_key) return {};
+    const auto key = std::pair(row.seqnum, row.icode);
+    auto it = std::lower_bound(chain->sites.begin(), chain->sites.end(), key,
+                               [](const Site& s, const auto& k) { return s.key() < k; });
     const RamaZResidue* same_backbone = nullptr;
-    for (const RamaZResidue* p : found->second) {
-        const RamaZResidue& r = *p;
+    for (; it != chain->sites.end() && it->key() == key; ++it) {
+        const RamaZResidue& r = *it->residue;
         if (r.altloc == row.altloc) return {r.ss, r.z};
         // Angles agree to far below their printed precision only when the
         // atoms are the same ones.

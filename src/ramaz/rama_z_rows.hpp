@@ -2,10 +2,10 @@
 // its own, and each row's secondary structure and z where phenix.rama_z lists
 // its residue.
 #pragma once
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -39,8 +39,23 @@ public:
 
 private:
     std::vector<std::pair<int, ModelRamaZ>> models_;
-    // Each model's residues by chain, number and insertion code.
-    std::map<std::tuple<int, std::string, int, char>, std::vector<const RamaZResidue*>> index_;
+    // Each model's residues by chain, then by number and insertion code:
+    // two small searches instead of one over every residue with its chain's
+    // name. Where a number and insertion code repeat, in the order of the
+    // scores.
+    struct Site {
+        int number;
+        char icode;
+        const RamaZResidue* residue;
+        auto key() const { return std::pair(number, icode); }
+    };
+    struct ChainSites {
+        int model;
+        std::string_view chain;
+        std::vector<Site> sites;
+        auto key() const { return std::pair(model, chain); }
+    };
+    std::vector<ChainSites> index_;  // by model and chain
 };
 
 // Every model's scores; `pdb_model_records` as read_structure_file tells it.

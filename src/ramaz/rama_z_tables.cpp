@@ -27,9 +27,14 @@ std::optional<ZType> z_type(std::string_view resname, RamaClass rama_class)
     static constexpr std::array<std::string_view, 19> names{"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU",
                                                             "GLY", "HIS", "ILE", "LEU", "LYS", "MET", "PHE",
                                                             "SER", "THR", "TRP", "TYR", "VAL"};
-    if (resname == "MSE") return ZType::Met;
+    // Compared character by character: this runs for every residue scored.
+    if (resname.size() != 3) return std::nullopt;
+    const auto is = [&](std::string_view name) {
+        return name[0] == resname[0] && name[1] == resname[1] && name[2] == resname[2];
+    };
+    if (is("MSE")) return ZType::Met;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == resname) return static_cast<ZType>(i);
+        if (is(names[i])) return static_cast<ZType>(i);
     return std::nullopt;
 }
 

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace phipsi {
 namespace {
@@ -88,6 +91,38 @@ TEST(FieldText, NumbersRoundAsPrintfDoes)
         append_fixed(got, v, 3);
         EXPECT_EQ(got, expected) << v;
     }
+}
+
+// The tables' numbers take a short cut of their own below 1e9; it must spell
+// every value as printf does: exact ties to even, values a bit either side
+// of a decimal midpoint, subnormals, negative zero, the edge of the short
+// cut, and a spread of magnitudes.
+TEST(FieldText, EveryDecimalsRoundAsPrintfDoes)
+{
+    std::vector<double> values = {0.0,    -0.0,           0.125,  -0.125,   0.0625,      2.5,      0.5,
+                                  1.0005, 999999999.9999, 1e9,    -1e9,     999999999.5, 4.9e-324, -2.2e-308,
+                                  1e-5,   180.0,          -180.0, 179.9995, 0.015625};
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 5000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 80) - 50);
+        values.push_back(unit(random) * scale);
+        // Decimal midpoints and their neighbours: k + 1/2 of a last digit.
+        const double midpoint = (static_cast<double>(random() % 2000000) - 1000000 + 0.5) / 1000;
+        values.push_back(midpoint);
+        values.push_back(std::nextafter(midpoint, 1e300));
+        values.push_back(std::nextafter(midpoint, -1e300));
+        // Exact binary fractions, where a tie is exactly representable.
+        values.push_back(static_cast<double>(random() % 100000) / 1024);
+    }
+    for (int decimals = 0; decimals <= 10; ++decimals)
+        for (const double v : values) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            std::string got;
+            append_fixed(got, v, decimals);
+            ASSERT_EQ(got, expected) << v << " with " << decimals << " decimals";
+        }
 }
 
 struct Escape {
