@@ -284,7 +284,7 @@ protected:
                 SCOPED_TRACE(format + " -j " + jobs);
                 const std::string opts = "--format " + format + " -j " + jobs + " ";
                 ShellRun r = shell(run(opts + "good1.pdb " + name + " good2.pdb"));
-                ShellRun goods = shell(run(opts + "good1.pdb good2.pdb"));
+                const ShellRun& goods = goods_alone(opts);
                 EXPECT_EQ(r.status, b.status) << r.err;
 
                 // One line on standard error, naming the file.
@@ -315,6 +315,15 @@ protected:
         return last;
     }
 
+    // The good files alone, run once per set of options: every bad file is
+    // compared with the same run.
+    const ShellRun& goods_alone(const std::string& opts)
+    {
+        auto [at, added] = goods_by_options.try_emplace(opts);
+        if (added) at->second = shell(run(opts + "good1.pdb good2.pdb"));
+        return at->second;
+    }
+
     static void check_parseable(const std::string& out, const std::string& format)
     {
         ASSERT_TRUE(out.empty() || out.back() == '\n');
@@ -335,6 +344,7 @@ protected:
     }
 
     test::TempDir tmp;
+    std::map<std::string, ShellRun> goods_by_options;
 };
 
 TEST_F(BadFiles, BrokenFilesAreReportedAndSkipped)
@@ -461,10 +471,9 @@ TEST_F(BadFiles, FilesThatCannotBeOpened)
         for (const std::string jobs : {"1", "2"}) {
             ShellRun r =
                 shell(nobody + quoted(run("--format tsv -j " + jobs + " good1.pdb locked.pdb good2.pdb")));
-            ShellRun goods = shell(run("--format tsv -j " + jobs + " good1.pdb good2.pdb"));
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.err, "phipsiplot: locked.pdb: Permission denied\n");
-            EXPECT_EQ(r.out, goods.out);
+            EXPECT_EQ(r.out, goods_alone("--format tsv -j " + jobs + " ").out);
         }
     }
 }
