@@ -7,7 +7,8 @@
 #include <vector>
 
 #include <gemmi/cifdoc.hpp>
-#include <gemmi/mmcif.hpp>
+
+#include "structure/structure_file.hpp"
 
 namespace phipsi {
 
@@ -397,7 +398,7 @@ bool CifStream::rest_of_block_readable()
         for (const char* v : {"1", "C", ".", "A", "ALA", "CA", "0", "0", "0", "1", "1", "1", model.c_str()})
             loop.loop.values.emplace_back(v);
     try {
-        (void)gemmi::make_structure_from_block(rest_);
+        (void)structure_of_block(rest_);
     } catch (const std::exception& e) {
         return decline(std::string("gemmi refuses the block: ") + e.what());
     }

@@ -238,7 +238,7 @@ gemmi::Structure read_structure(TextSource& source, const std::string& name, Pdb
         }
         if (doc.blocks.empty()) throw ReadError("PDBx/mmCIF without a data block");
         check_atom_site(doc.blocks[0]);
-        return gemmi::make_structure_from_block(doc.blocks[0]);
+        return structure_of_block(doc.blocks[0]);
     } catch (const ReadError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -274,6 +274,11 @@ gemmi::Structure read_structure_text(std::string text, const std::string& name, 
 {
     TextSource source(TextSource::InMemory{std::move(text)});
     return read_structure(source, name == "-" ? "stdin" : name, facts, names);
+}
+
+gemmi::Structure structure_of_block(const gemmi::cif::Block& block)
+{
+    return gemmi::make_structure_from_block(block);
 }
 
 }  // namespace phipsi

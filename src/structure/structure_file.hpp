@@ -6,6 +6,10 @@
 
 #include <gemmi/model.hpp>
 
+namespace gemmi::cif {
+struct Block;
+}
+
 namespace phipsi {
 
 enum class CoordinateFormat { pdb, mmcif };
@@ -61,5 +65,10 @@ gemmi::Structure read_structure_file(const std::string& path, PdbFacts* facts = 
 // caller that also reads it another way; `name` names it in messages.
 gemmi::Structure read_structure_text(std::string text, const std::string& name, PdbFacts* facts = nullptr,
                                      ReadAs names = ReadAs::meant);
+
+// gemmi's structure of one PDBx/mmCIF data block, as the readings above
+// make it; throws what gemmi throws. Here, once: gemmi's structure reading
+// is the slowest code of the project to compile.
+gemmi::Structure structure_of_block(const gemmi::cif::Block& block);
 
 }  // namespace phipsi
