@@ -18,10 +18,7 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
         PdbFacts facts;
         const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
-        note_when_empty(out, has_backbone(st));
-        if (facts.left_justified_names)
-            out.note += std::string(out.note.empty() ? "" : "; ") +
-                        "atom names start in column 13 and no element is given: N, CA and C read by name";
+        note_reading(out, has_backbone(st), facts);
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";
@@ -40,6 +37,14 @@ void note_when_empty(BackboneFile& file, bool any_backbone)
     if (file.rows.empty())
         file.note = any_backbone ? "no residue matches the selection"
                                  : "no amino-acid residues (none has N, CA and C)";
+}
+
+void note_reading(BackboneFile& file, bool any_backbone, const PdbFacts& facts)
+{
+    note_when_empty(file, any_backbone);
+    if (facts.left_justified_names)
+        file.note += std::string(file.note.empty() ? "" : "; ") +
+                     "atom names start in column 13 and no element is given: N, CA and C read by name";
 }
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection)
