@@ -1,5 +1,6 @@
 #include "formats/table_stream.hpp"
 
+#include <iterator>
 #include <utility>
 
 #include "structure/backbone_rows.hpp"
@@ -25,8 +26,11 @@ void TableStream::chain(const gemmi::Structure& piece, std::size_t model_index, 
     const gemmi::Chain& chain = model.chains.back();
     // As walk_chains selects them.
     const int number = model_number(model, static_cast<int>(model_index) + 1);
-    if (selection_.wants_model(number) && selection_.wants_chain(chain.name))
-        append_chain_rows(chain, number, selection_, rows_);
+    if (selection_.wants_model(number) && selection_.wants_chain(chain.name)) {
+        std::vector<BackboneRow>& rows = chain_rows_.emplace_back();
+        rows.reserve(chain.residues.size());
+        append_chain_rows(chain, number, selection_, rows);
+    }
     any_backbone_ = any_backbone_ || has_backbone(chain);
     // Rama-Z scores every model whole, whatever the selection.
     rama_z(piece).chain(chain, model, model_index, chain_index);
@@ -52,7 +56,13 @@ void TableStream::model_end(const gemmi::Structure& piece, std::size_t model_ind
 TableFile TableStream::finish(const PdbFacts& facts)
 {
     TableFile out;
-    out.file.rows = std::move(rows_);
+    std::size_t rows = 0;
+    for (const std::vector<BackboneRow>& chain : chain_rows_) rows += chain.size();
+    out.file.rows.reserve(rows);
+    for (std::vector<BackboneRow>& chain : chain_rows_) {
+        std::move(chain.begin(), chain.end(), std::back_inserter(out.file.rows));
+        chain = {};
+    }
     note_reading(out.file, any_backbone_, facts);
     const bool labelled = pdb_ ? facts.model_records : models_ > 1;
     out.rama_z = rama_z_ ? rama_z_->finish(labelled)

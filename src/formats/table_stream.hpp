@@ -31,7 +31,10 @@ private:
     RamaZStream& rama_z(const gemmi::Structure& piece);
 
     Selection selection_;
-    std::vector<BackboneRow> rows_;
+    // Each chain's rows apart, joined once at the end: one vector grown by
+    // doubling through the file would touch twice its final size in fresh
+    // pages.
+    std::vector<std::vector<BackboneRow>> chain_rows_;
     bool any_backbone_ = false;
     bool pdb_ = false;
     std::size_t models_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "structure/backbone_walk.hpp"
@@ -103,7 +104,7 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
                         std::size_t chain_index)
 {
     begin(model, model_index);
-    walker_.walk(chain, model_index, chain_index, current_.residues);
+    walker_.walk(chain, model_index, chain_index, current_.residues.emplace_back());
     current_.chains.push_back(ca_chain(chain));
 }
 
@@ -119,9 +120,16 @@ void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, 
 void RamaZStream::score_ended(bool labelled)
 {
     for (Model& model : ended_) {
-        walker_.admit(ramalyze_model(pdb_, labelled, model.name, model.number), model.residues);
-        scored_.emplace_back(std::atoi(model.name.c_str()),
-                             score_model(model.chains, std::move(model.residues)));
+        std::vector<RamalyzeResidue> residues;
+        std::size_t count = 0;
+        for (const std::vector<RamalyzeResidue>& chain : model.residues) count += chain.size();
+        residues.reserve(count);
+        for (std::vector<RamalyzeResidue>& chain : model.residues) {
+            std::move(chain.begin(), chain.end(), std::back_inserter(residues));
+            chain = {};
+        }
+        walker_.admit(ramalyze_model(pdb_, labelled, model.name, model.number), residues);
+        scored_.emplace_back(std::atoi(model.name.c_str()), score_model(model.chains, std::move(residues)));
     }
     ended_.clear();
 }

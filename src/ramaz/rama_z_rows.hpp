@@ -89,7 +89,9 @@ private:
     struct Model {
         std::string name;
         int number = 0;  // as the walk over models numbers it
-        std::vector<RamalyzeResidue> residues;
+        // Each chain's residues apart, joined once the model has ended (see
+        // TableStream's rows).
+        std::vector<std::vector<RamalyzeResidue>> residues;
         std::vector<CaChain> chains;
     };
     void begin(const gemmi::Model& model, std::size_t model_index);
