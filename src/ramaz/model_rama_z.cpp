@@ -120,14 +120,20 @@ struct SeenKeyHash {
 
 }  // namespace
 
-ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<RamalyzeResidue> residues)
+ModelRamaZ score_model(const std::vector<CaChain>& chains, const std::vector<RamalyzeResidue>& residues)
 {
-    ModelRamaZ out;
-    // In the order of the walk, which is how they come from the walk itself;
-    // the residues themselves are large to move.
+    // The residues themselves are large to move: they are taken by pointer.
     std::vector<const RamalyzeResidue*> walked;
     walked.reserve(residues.size());
     for (const RamalyzeResidue& r : residues) walked.push_back(&r);
+    return score_model(chains, std::move(walked));
+}
+
+ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<const RamalyzeResidue*> walked)
+{
+    ModelRamaZ out;
+    // In the order of the walk, which is how they come from the walk itself.
+    const std::size_t count = walked.size();
     const auto walk_before = [](const RamalyzeResidue* a, const RamalyzeResidue* b) {
         return a->walk_order < b->walk_order;
     };
@@ -164,9 +170,9 @@ ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<RamalyzeR
     };
 
     std::vector<ZResidue> scored;
-    SeenKeys<SeenKey, SeenKeyHash> seen(residues.size());
-    out.residues.reserve(residues.size());
-    scored.reserve(residues.size());
+    SeenKeys<SeenKey, SeenKeyHash> seen(count);
+    out.residues.reserve(count);
+    scored.reserve(count);
     for (const RamalyzeResidue* walked_residue : walked) {
         const RamalyzeResidue& r = *walked_residue;
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
@@ -200,7 +206,7 @@ ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
     std::vector<RamalyzeResidue> residues;
     for (RamalyzeResidue& r : ramalyze_walk(structure, pdb_model_records, wanted).residues)
         if (r.model_index == model) residues.push_back(std::move(r));
-    return score_model(ca_chains(structure, model), std::move(residues));
+    return score_model(ca_chains(structure, model), residues);
 }
 
 std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
@@ -218,7 +224,7 @@ std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
     }
     std::vector<ModelRamaZ> out;
     for (std::size_t m = 0; m < structure.models.size(); ++m)
-        out.push_back(score_model(ca_chains(structure, m), std::move(by_model[m])));
+        out.push_back(score_model(ca_chains(structure, m), by_model[m]));
     return out;
 }
 

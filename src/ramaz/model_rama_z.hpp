@@ -54,6 +54,7 @@ CaChain ca_chain(const gemmi::Chain& chain);
 // One model scored from what model_rama_z takes from the structure: the
 // finder's chains of the model, and its residues in phenix's list (their
 // `walk_order` and `chain_index` as ramalyze_walk gives them; in any order).
-ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<RamalyzeResidue> residues);
+ModelRamaZ score_model(const std::vector<CaChain>& chains, const std::vector<RamalyzeResidue>& residues);
+ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<const RamalyzeResidue*> walked);
 
 }  // namespace phipsi

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 
 #include "structure/backbone_walk.hpp"
@@ -120,16 +119,13 @@ void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, 
 void RamaZStream::score_ended(bool labelled)
 {
     for (Model& model : ended_) {
-        std::vector<RamalyzeResidue> residues;
-        std::size_t count = 0;
-        for (const std::vector<RamalyzeResidue>& chain : model.residues) count += chain.size();
-        residues.reserve(count);
+        const RamalyzeModel labels = ramalyze_model(pdb_, labelled, model.name, model.number);
+        std::vector<const RamalyzeResidue*> walked;
         for (std::vector<RamalyzeResidue>& chain : model.residues) {
-            std::move(chain.begin(), chain.end(), std::back_inserter(residues));
-            chain = {};
+            walker_.admit(labels, chain);
+            for (const RamalyzeResidue& r : chain) walked.push_back(&r);
         }
-        walker_.admit(ramalyze_model(pdb_, labelled, model.name, model.number), residues);
-        scored_.emplace_back(std::atoi(model.name.c_str()), score_model(model.chains, std::move(residues)));
+        scored_.emplace_back(std::atoi(model.name.c_str()), score_model(model.chains, std::move(walked)));
     }
     ended_.clear();
 }

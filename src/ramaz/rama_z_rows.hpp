@@ -89,8 +89,8 @@ private:
     struct Model {
         std::string name;
         int number = 0;  // as the walk over models numbers it
-        // Each chain's residues apart, joined once the model has ended (see
-        // TableStream's rows).
+        // Each chain's residues apart (see TableStream's rows), scored in
+        // place.
         std::vector<std::vector<RamalyzeResidue>> residues;
         std::vector<CaChain> chains;
     };
