@@ -2,6 +2,23 @@
 // a time: the rows of each chain, and what Rama-Z needs of it, are taken
 // while the chain is held, so that only one chain's atoms are ever kept. The
 // result is read_table_file's, for the same reading.
+//
+// Why a chain at a time is exact. gemmi's reading never gives a chain atoms
+// once another has begun: a chain ID that comes back (mmCIF: auth_asym_id,
+// else label_asym_id, changing between rows; PDB: columns 21-22) starts a
+// new chain of the same name, and a model that comes back is refused or
+// declined by the fast reader. The rows are made within a chain. What
+// looks across chains is kept across them here:
+// - whether any residue has N, CA and C (the note of a file without rows);
+// - phenix's residues are listed and counted once per model label, chain
+//   ID, number and insertion code, so a chain ID that comes back in a
+//   model is one chain to phenix: one walker for the whole file;
+// - how phenix labels a model's residues depends on the whole file (mmCIF:
+//   whether it has several models, told at the first model's end; PDB:
+//   whether it has MODEL records, certain once one is seen, else only at
+//   the end of the file): a model is scored once that is known;
+// - the CA finder pairs strands across a model's chains and reuses the
+//   result of a chain that repeats another: a model is scored whole.
 #pragma once
 #include <cstddef>
 #include <optional>
