@@ -33,6 +33,11 @@ namespace {
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
 
+void add_note(ItemResult& out, const std::string& note)
+{
+    if (!note.empty()) out.note += (out.note.empty() ? "" : "; ") + note;
+}
+
 // What a file's rows give its result: the notes, whether the selection
 // missed; false when the file is an error.
 bool take_rows(const FileRun& run, BackboneFile& file, ItemResult& out)
@@ -43,10 +48,29 @@ bool take_rows(const FileRun& run, BackboneFile& file, ItemResult& out)
         out.error = std::move(file.error);
         return false;
     }
-    if (run.format.needs == Needs::rows)
-        if (const std::string why = unevaluated_note(file.rows, run.plot.modified); !why.empty())
-            out.note += (out.note.empty() ? "" : "; ") + why;
+    if (run.format.needs == Needs::rows) add_note(out, unevaluated_note(file.rows, run.plot.modified));
     return true;
+}
+
+// A table read a chain at a time, written a chain at a time: a table's text
+// is its rows' lines, one by one, so that the cells of one chain are made
+// at a time and each chain's rows go once written.
+void write_streamed_table(const FileRun& run, std::size_t index, StreamedTable& table, const PdbFacts& facts,
+                          ItemResult& out)
+{
+    out.note = std::move(table.note);
+    out.missed = has_selection(run.options.selection) && table.rows == 0;
+    UnevaluatedNote unevaluated;
+    for (const std::vector<BackboneRow>& rows : table.chains) unevaluated.add(rows);
+    add_note(out, unevaluated.text(run.plot.modified));
+    const gemmi::Structure none;
+    out.text.reserve(128 * table.rows);
+    for (std::vector<BackboneRow>& rows : table.chains) {
+        run.format.write(run,
+                         FileContents{run.options.files[index], index, none, facts, rows, table.rama_z.get()},
+                         out.text);
+        rows = {};
+    }
 }
 
 ItemResult read_and_write(const FileRun& run, std::size_t index)
@@ -62,11 +86,8 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     if (run.format.table && !figure) {
         TableStream stream(o.selection);
         if (const std::optional<PdbFacts> facts = fast_stream(path, reader, stream)) {
-            TableFile table = stream.finish(*facts);
-            if (!take_rows(run, table.file, out)) return out;
-            const gemmi::Structure none;
-            run.format.write(
-                run, FileContents{path, index, none, *facts, table.file.rows, table.rama_z.get()}, out.text);
+            StreamedTable table = stream.finish(*facts);
+            write_streamed_table(run, index, table, *facts, out);
             return out;
         }
         // Declined: gemmi reads it, the fast reader having had its try.

@@ -1,6 +1,5 @@
 #include "formats/table_stream.hpp"
 
-#include <iterator>
 #include <utility>
 
 #include "structure/backbone_rows.hpp"
@@ -30,6 +29,7 @@ void TableStream::chain(const gemmi::Structure& piece, std::size_t model_index, 
         std::vector<BackboneRow>& rows = chain_rows_.emplace_back();
         rows.reserve(chain.residues.size());
         append_chain_rows(chain, number, selection_, rows);
+        rows_ += rows.size();
     }
     any_backbone_ = any_backbone_ || has_backbone(chain);
     // Rama-Z scores every model whole, whatever the selection.
@@ -53,17 +53,13 @@ void TableStream::model_end(const gemmi::Structure& piece, std::size_t model_ind
     scores.model_end(piece.models.back(), model_index, labelled);
 }
 
-TableFile TableStream::finish(const PdbFacts& facts)
+StreamedTable TableStream::finish(const PdbFacts& facts)
 {
-    TableFile out;
-    std::size_t rows = 0;
-    for (const std::vector<BackboneRow>& chain : chain_rows_) rows += chain.size();
-    out.file.rows.reserve(rows);
-    for (std::vector<BackboneRow>& chain : chain_rows_) {
-        std::move(chain.begin(), chain.end(), std::back_inserter(out.file.rows));
-        chain = {};
-    }
-    note_reading(out.file, any_backbone_, facts);
+    StreamedTable out;
+    out.note = reading_note(rows_ > 0, any_backbone_, facts);
+    out.rows = rows_;
+    std::erase_if(chain_rows_, [](const std::vector<BackboneRow>& rows) { return rows.empty(); });
+    out.chains = std::move(chain_rows_);
     const bool labelled = pdb_ ? facts.model_records : models_ > 1;
     out.rama_z = rama_z_ ? rama_z_->finish(labelled)
                          : std::make_unique<RamaZByModel>(std::vector<std::pair<int, ModelRamaZ>>{});

@@ -1,7 +1,8 @@
 // A file's table made as a streaming reader hands the file over, a chain at
 // a time: the rows of each chain, and what Rama-Z needs of it, are taken
 // while the chain is held, so that only one chain's atoms are ever kept. The
-// result is read_table_file's, for the same reading.
+// result is read_table_file's, for the same reading, with the rows kept by
+// chain (the table's lines can be written a chain at a time).
 //
 // Why a chain at a time is exact. gemmi's reading never gives a chain atoms
 // once another has begun: a chain ID that comes back (mmCIF: auth_asym_id,
@@ -21,16 +22,24 @@
 //   result of a chain that repeats another: a model is scored whole.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "formats/table_columns.hpp"
 #include "ramaz/rama_z_rows.hpp"
 #include "structure/backbone_row.hpp"
 #include "structure/chain_sink.hpp"
 #include "structure/selection.hpp"
 
 namespace phipsi {
+
+struct StreamedTable {
+    std::vector<std::vector<BackboneRow>> chains;  // each chain's rows, in file order
+    std::size_t rows = 0;                          // of all chains
+    std::string note;                              // as BackboneFile's
+    std::unique_ptr<RamaZByModel> rama_z;
+};
 
 class TableStream final : public ChainSink {
 public:
@@ -42,16 +51,16 @@ public:
 
     // After a reading that ended whole: the rows with their notes, and every
     // model's Rama-Z. `facts`: what the PDB text showed.
-    TableFile finish(const PdbFacts& facts);
+    StreamedTable finish(const PdbFacts& facts);
 
 private:
     RamaZStream& rama_z(const gemmi::Structure& piece);
 
     Selection selection_;
-    // Each chain's rows apart, joined once at the end: one vector grown by
-    // doubling through the file would touch twice its final size in fresh
-    // pages.
+    // Each chain's rows apart: one vector grown by doubling through the file
+    // would touch twice its final size in fresh pages.
     std::vector<std::vector<BackboneRow>> chain_rows_;
+    std::size_t rows_ = 0;
     bool any_backbone_ = false;
     bool pdb_ = false;
     std::size_t models_ = 0;

@@ -18,7 +18,7 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
         PdbFacts facts;
         const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
-        note_reading(out, has_backbone(st), facts);
+        out.note = reading_note(!out.rows.empty(), has_backbone(st), facts);
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";
@@ -32,19 +32,28 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 
 }  // namespace
 
-void note_when_empty(BackboneFile& file, bool any_backbone)
+namespace {
+
+std::string empty_note(bool any_backbone)
 {
-    if (file.rows.empty())
-        file.note = any_backbone ? "no residue matches the selection"
-                                 : "no amino-acid residues (none has N, CA and C)";
+    return any_backbone ? "no residue matches the selection"
+                        : "no amino-acid residues (none has N, CA and C)";
 }
 
-void note_reading(BackboneFile& file, bool any_backbone, const PdbFacts& facts)
+}  // namespace
+
+void note_when_empty(BackboneFile& file, bool any_backbone)
 {
-    note_when_empty(file, any_backbone);
+    if (file.rows.empty()) file.note = empty_note(any_backbone);
+}
+
+std::string reading_note(bool any_rows, bool any_backbone, const PdbFacts& facts)
+{
+    std::string note = any_rows ? "" : empty_note(any_backbone);
     if (facts.left_justified_names)
-        file.note += std::string(file.note.empty() ? "" : "; ") +
-                     "atom names start in column 13 and no element is given: N, CA and C read by name";
+        note += std::string(note.empty() ? "" : "; ") +
+                "atom names start in column 13 and no element is given: N, CA and C read by name";
+    return note;
 }
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection)

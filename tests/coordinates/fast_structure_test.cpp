@@ -146,12 +146,18 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         TableStream stream(selection);
         const std::optional<PdbFacts> streamed_facts = fast_stream(path, Reader::fast, stream);
         ASSERT_TRUE(streamed_facts.has_value());
-        TableFile streamed = stream.finish(*streamed_facts);
+        const StreamedTable streamed = stream.finish(*streamed_facts);
+        std::vector<BackboneRow> rows;
+        for (const std::vector<BackboneRow>& chain : streamed.chains) {
+            EXPECT_FALSE(chain.empty()) << path;
+            rows.insert(rows.end(), chain.begin(), chain.end());
+        }
+        EXPECT_EQ(streamed.rows, rows.size()) << path;
         const TableFile whole = read_table_file(path, selection);
         ASSERT_EQ(whole.file.error, "") << path;
-        EXPECT_EQ(streamed.file.note, whole.file.note) << path;
-        expect_same_rows(streamed.file.rows, whole.file.rows, path + ", streamed");
-        EXPECT_EQ(test::table_text(streamed.file.rows, streamed.rama_z.get()),
+        EXPECT_EQ(streamed.note, whole.file.note) << path;
+        expect_same_rows(rows, whole.file.rows, path + ", streamed");
+        EXPECT_EQ(test::table_text(rows, streamed.rama_z.get()),
                   test::table_text(whole.file.rows, whole.rama_z.get()))
             << path << ", streamed";
     } else {
