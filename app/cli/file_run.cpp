@@ -8,6 +8,7 @@
 #include "cli/figure_output.hpp"
 #include "coordinates/read_rows.hpp"
 #include "formats/table_columns.hpp"
+#include "formats/table_stream.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/read_error.hpp"
 #include "structure/structure_file.hpp"
@@ -32,12 +33,66 @@ namespace {
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
 
+void add_note(ItemResult& out, const std::string& note)
+{
+    if (!note.empty()) out.note += (out.note.empty() ? "" : "; ") + note;
+}
+
+// What a file's rows give its result: the notes, whether the selection
+// missed; false when the file is an error.
+bool take_rows(const FileRun& run, BackboneFile& file, ItemResult& out)
+{
+    out.note = std::move(file.note);
+    out.missed = has_selection(run.options.selection) && file.rows.empty();
+    if (!file.error.empty()) {
+        out.error = std::move(file.error);
+        return false;
+    }
+    if (run.format.needs == Needs::rows) add_note(out, unevaluated_note(file.rows, run.plot.modified));
+    return true;
+}
+
+// A table read a chain at a time, written a chain at a time: a table's text
+// is its rows' lines, one by one, so that the cells of one chain are made
+// at a time and each chain's rows go once written.
+void write_streamed_table(const FileRun& run, std::size_t index, StreamedTable& table, const PdbFacts& facts,
+                          ItemResult& out)
+{
+    out.note = std::move(table.note);
+    out.missed = has_selection(run.options.selection) && table.rows == 0;
+    UnevaluatedNote unevaluated;
+    for (const std::vector<BackboneRow>& rows : table.chains) unevaluated.add(rows);
+    add_note(out, unevaluated.text(run.plot.modified));
+    const gemmi::Structure none;
+    out.text.reserve(128 * table.rows);
+    for (std::vector<BackboneRow>& rows : table.chains) {
+        run.format.write(run,
+                         FileContents{run.options.files[index], index, none, facts, rows, table.rama_z.get()},
+                         out.text);
+        rows = {};
+    }
+}
+
 ItemResult read_and_write(const FileRun& run, std::size_t index)
 {
     const Options& o = run.options;
     const std::string& path = o.files[index];
     ItemResult out;
     const bool figure = !figure_path(o, path).empty();
+    Reader reader = o.reader;
+    // A table takes only the rows and their Rama-Z: the fast reader hands
+    // the file over a chain at a time, and no structure of the whole file
+    // is held. (A figure takes the structure.)
+    if (run.format.table && !figure) {
+        TableStream stream(o.selection);
+        if (const std::optional<PdbFacts> facts = fast_stream(path, reader, stream)) {
+            StreamedTable table = stream.finish(*facts);
+            write_streamed_table(run, index, table, *facts, out);
+            return out;
+        }
+        // Declined: gemmi reads it, the fast reader having had its try.
+        reader = Reader::gemmi;
+    }
     // The rows: for the format, for the figure, or to tell whether the
     // selection took anything.
     const bool need_rows = run.format.needs == Needs::rows || figure || has_selection(o.selection);
@@ -47,8 +102,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     gemmi::Structure meant;
     const gemmi::Structure* rows_from = &structure;
     const bool phenix = run.format.needs == Needs::structure;
-    if (std::optional<FastReading> fast =
-            fast_read(path, o.reader, phenix ? ReadAs::phenix : ReadAs::meant)) {
+    if (std::optional<FastReading> fast = fast_read(path, reader, phenix ? ReadAs::phenix : ReadAs::meant)) {
         structure = std::move(fast->structure);
         facts = fast->facts;
         rows_facts = facts;
@@ -57,7 +111,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         // disk (the fast reader leaves standard input to gemmi): it is read
         // again.
         if (phenix && need_rows && structure.input_format == gemmi::CoorFormat::Pdb) {
-            if (std::optional<FastReading> rows = fast_read(path, o.reader, ReadAs::meant)) {
+            if (std::optional<FastReading> rows = fast_read(path, reader, ReadAs::meant)) {
                 meant = std::move(rows->structure);
                 rows_facts = rows->facts;
             } else {
@@ -82,15 +136,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     BackboneFile file;
     if (need_rows) {
         file = backbone_of(*rows_from, o.selection, rows_facts);
-        out.note = std::move(file.note);
-        out.missed = has_selection(o.selection) && file.rows.empty();
-        if (!file.error.empty()) {
-            out.error = std::move(file.error);
-            return out;
-        }
-        if (run.format.needs == Needs::rows)
-            if (const std::string why = unevaluated_note(file.rows, run.plot.modified); !why.empty())
-                out.note += (out.note.empty() ? "" : "; ") + why;
+        if (!take_rows(run, file, out)) return out;
     }
     run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
     if (figure && combines(o))

@@ -17,6 +17,10 @@ namespace gemmi {
 struct Structure;
 }
 
+namespace phipsi {
+class RamaZByModel;
+}
+
 namespace phipsi::cli {
 
 // What is the same for every file of a run, fixed before the first.
@@ -34,6 +38,9 @@ struct FileContents {
     const gemmi::Structure& structure;
     const PdbFacts& facts;              // what the PDB text showed (see read_structure_file)
     std::span<const BackboneRow> rows;  // empty when the format does not take them
+    // The rows' Rama-Z when the reading scored it: a table's file read a
+    // chain at a time, whose `structure` is then empty.
+    const RamaZByModel* rama_z = nullptr;
 };
 
 // color: whether the plot gets colour (see use_color).

@@ -35,8 +35,10 @@ void write_table(const FileRun& run, const FileContents& file, std::string& out)
 {
     // Rama-Z is scored on the structure as the format read it, every model
     // on its own; its residues are not the rows'.
-    const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(file.structure, file.facts.model_records);
-    const std::vector<Cell> cells = extra_table_cells(file.rows, run.plot.modified, rama_z.get());
+    std::unique_ptr<RamaZByModel> scored;
+    if (!file.rama_z) scored = rama_z_scores(file.structure, file.facts.model_records);
+    const std::vector<Cell> cells =
+        extra_table_cells(file.rows, run.plot.modified, file.rama_z ? file.rama_z : scored.get());
     const std::size_t width = extra_table_columns().size();
     // A row is about a hundred characters: the text grows once, not by
     // doubling through a large file.

@@ -11,7 +11,9 @@
 
 namespace phipsi {
 
-FastOutcome fast_structure(const std::string& path, ReadAs names)
+namespace {
+
+FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink)
 {
     FastOutcome out;
     try {
@@ -33,19 +35,27 @@ FastOutcome fast_structure(const std::string& path, ReadAs names)
             out.declined = e.what();
             return out;
         }
-        if (format == CoordinateFormat::pdb) {
-            SlimStructure slim(gemmi::CoorFormat::Pdb);
-            if (!read_pdb_atoms(lines, names, slim, out.facts, out.declined)) return out;
-            out.structure = slim.take();
+        const bool pdb = format == CoordinateFormat::pdb;
+        const gemmi::CoorFormat as = pdb ? gemmi::CoorFormat::Pdb : gemmi::CoorFormat::Mmcif;
+        SlimStructure slim = sink ? SlimStructure(as, *sink, out.facts) : SlimStructure(as);
+        if (pdb ? !read_pdb_atoms(lines, names, slim, out.facts, out.declined)
+                : !read_cif_atoms(lines, slim, out.declined))
             return out;
-        }
-        SlimStructure slim;
-        if (!read_cif_atoms(lines, slim, out.declined)) return out;
+        slim.finish();
         out.structure = slim.take();
     } catch (const std::bad_alloc&) {
         out.declined = "out of memory";
     }
     return out;
+}
+
+}  // namespace
+
+FastOutcome fast_structure(const std::string& path, ReadAs names) { return read_fast(path, names, nullptr); }
+
+FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink)
+{
+    return read_fast(path, names, &sink);
 }
 
 }  // namespace phipsi

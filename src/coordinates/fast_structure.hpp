@@ -9,17 +9,25 @@
 
 #include <gemmi/model.hpp>
 
+#include "structure/chain_sink.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
 
 struct FastOutcome {
-    std::optional<gemmi::Structure> structure;  // empty: declined
-    PdbFacts facts;                             // of a PDB file
-    std::string declined;                       // why
+    // Empty: declined. Streamed: what remains once every chain was handed
+    // on (the last model, without chains).
+    std::optional<gemmi::Structure> structure;
+    PdbFacts facts;        // of a PDB file
+    std::string declined;  // why
 };
 
 // `names`: how a PDB file is read, as read_structure_file reads it.
 FastOutcome fast_structure(const std::string& path, ReadAs names = ReadAs::meant);
+
+// The same reading, each chain handed to `sink` once it is complete (see
+// ChainSink) rather than kept. A file declined may be declined after some
+// chains were given: what the sink made of them is then to be dropped.
+FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink);
 
 }  // namespace phipsi

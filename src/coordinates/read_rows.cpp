@@ -7,20 +7,45 @@
 
 namespace phipsi {
 
-std::optional<FastReading> fast_read(const std::string& path, Reader reader, ReadAs names)
+namespace {
+
+// Whether the fast reader is to try the file.
+bool fast_tries(const std::string& path, Reader reader)
 {
-    if (reader == Reader::gemmi) return std::nullopt;
+    if (reader == Reader::gemmi) return false;
     if (path == "-") {
         if (reader == Reader::fast)
             throw ReadError("the fast reader declines it: standard input cannot be read twice");
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+// Whether the fast reader read the file; a file it declines is an error
+// under `fast`.
+bool fast_read_it(const FastOutcome& fast, Reader reader)
+{
+    if (fast.structure) return true;
+    if (reader == Reader::fast) throw ReadError("the fast reader declines it: " + fast.declined);
+    return false;
+}
+
+}  // namespace
+
+std::optional<FastReading> fast_read(const std::string& path, Reader reader, ReadAs names)
+{
+    if (!fast_tries(path, reader)) return std::nullopt;
     FastOutcome fast = fast_structure(path, names);
-    if (!fast.structure) {
-        if (reader == Reader::fast) throw ReadError("the fast reader declines it: " + fast.declined);
-        return std::nullopt;
-    }
+    if (!fast_read_it(fast, reader)) return std::nullopt;
     return FastReading{std::move(*fast.structure), fast.facts};
+}
+
+std::optional<PdbFacts> fast_stream(const std::string& path, Reader reader, ChainSink& sink, ReadAs names)
+{
+    if (!fast_tries(path, reader)) return std::nullopt;
+    const FastOutcome fast = fast_stream(path, names, sink);
+    if (!fast_read_it(fast, reader)) return std::nullopt;
+    return fast.facts;
 }
 
 BackboneFile read_rows(const std::string& path, const Selection& selection, Reader reader)

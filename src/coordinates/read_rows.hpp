@@ -5,6 +5,7 @@
 
 #include <gemmi/model.hpp>
 
+#include "structure/chain_sink.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/selection.hpp"
 
@@ -31,6 +32,14 @@ struct FastReading {
 // could not read it again after the fast reader declined. `names` is how a
 // PDB file is read.
 std::optional<FastReading> fast_read(const std::string& path, Reader reader, ReadAs names = ReadAs::meant);
+
+// fast_read with each chain handed to `sink` as soon as it is complete
+// rather than kept (see ChainSink): the PDB facts when the file was read so,
+// nothing when the reader is gemmi or the fast reader declines the file
+// under `automatic` (what the sink was given is then to be dropped). Throws
+// as fast_read does.
+std::optional<PdbFacts> fast_stream(const std::string& path, Reader reader, ChainSink& sink,
+                                    ReadAs names = ReadAs::meant);
 
 // The rows of the file. Never throws for a bad file: the reason comes back.
 BackboneFile read_rows(const std::string& path, const Selection& selection,

@@ -28,16 +28,61 @@ const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char
 
 SlimStructure::SlimStructure(gemmi::CoorFormat format) { st_.input_format = format; }
 
-void SlimStructure::add_model(std::string_view model) { st_.models.emplace_back(std::string(model)); }
+SlimStructure::SlimStructure(gemmi::CoorFormat format, ChainSink& sink, const PdbFacts& facts)
+    : SlimStructure(format)
+{
+    sink_ = &sink;
+    facts_ = &facts;
+}
+
+void SlimStructure::hand_on_chain()
+{
+    std::vector<gemmi::Chain>& chains = st_.models.back().chains;
+    if (chains.empty()) return;
+    sink_->chain(st_, models_ - 1, chains_ - 1);
+    spare_ = std::move(chains.back());
+    chains.pop_back();
+    spare_.residues.clear();
+    residue_ = nullptr;
+}
+
+void SlimStructure::add_model(std::string_view model)
+{
+    if (sink_ && models_ > 0) {
+        hand_on_chain();
+        sink_->model_end(st_, models_ - 1, false, *facts_);
+        st_.models.back().name.assign(model);
+    } else {
+        st_.models.emplace_back(std::string(model));
+    }
+    ++models_;
+    chains_ = 0;
+}
+
+void SlimStructure::finish()
+{
+    if (!sink_ || models_ == 0) return;
+    hand_on_chain();
+    sink_->model_end(st_, models_ - 1, true, *facts_);
+}
 
 void SlimStructure::start_chain(std::string_view model, std::string_view chain)
 {
-    if (st_.models.empty() || st_.models.back().name != model) add_model(model);
+    if (models_ == 0 || st_.models.back().name != model) add_model(model);
     std::vector<gemmi::Chain>& chains = st_.models.back().chains;
-    // Chains of one file tend to be alike (copies, models): room for as many
-    // residues as the chain before spares moving residues as the chain grows.
-    const std::size_t room = chains.empty() ? std::size_t{0} : chains.back().residues.size();
-    chains.emplace_back(std::string(chain)).residues.reserve(std::min(room, std::size_t{1} << 16));
+    if (sink_) {
+        // The chain before is complete. Its residues' room is kept for this one.
+        hand_on_chain();
+        chains.push_back(std::move(spare_));
+        chains.back().name.assign(chain);
+    } else {
+        // Chains of one file tend to be alike (copies, models): room for as
+        // many residues as the chain before spares moving residues as the
+        // chain grows.
+        const std::size_t room = chains.empty() ? std::size_t{0} : chains.back().residues.size();
+        chains.emplace_back(std::string(chain)).residues.reserve(std::min(room, std::size_t{1} << 16));
+    }
+    ++chains_;
     residue_ = nullptr;
     residue_index_.clear();
     indexed_ = false;

@@ -9,12 +9,18 @@
 //     its other atoms use: which conformers a residue of a
 //     microheterogeneity belongs to, and whether a residue holds more than
 //     a CA (the CA secondary-structure finder asks).
+// Given a sink, it holds one chain at a time: each chain is handed on once
+// the next chain or model starts, or the reading is finished, and its atoms
+// are dropped (the memory kept for the next chain).
 #pragma once
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include <gemmi/model.hpp>
+
+#include "structure/chain_sink.hpp"
+#include "structure/structure_file.hpp"
 
 namespace phipsi {
 
@@ -33,13 +39,16 @@ struct StreamedAtom {
 class SlimStructure {
 public:
     explicit SlimStructure(gemmi::CoorFormat format = gemmi::CoorFormat::Mmcif);
+    // Chains go to `sink`; `facts`: what the reader has gathered of a PDB
+    // file's text so far, passed on at each model's end. Both outlive it.
+    SlimStructure(gemmi::CoorFormat format, ChainSink& sink, const PdbFacts& facts);
 
     // Whether an atom of this name is kept whole (its element is looked at).
     static bool keeps(std::string_view name);
 
     // Adds a model without chains, as a PDB file's MODEL record opens one.
     void add_model(std::string_view model);
-    bool has_models() const { return !st_.models.empty(); }
+    bool has_models() const { return models_ > 0; }
     // Starts a new chain of the given model; a model's chains come together.
     void start_chain(std::string_view model, std::string_view chain);
     // Adds an atom to the current chain: to the residue it matches the way
@@ -48,9 +57,18 @@ public:
     void add(const StreamedAtom& atom);
     // The structure, read as from a file of the format given.
     gemmi::Structure take() { return std::move(st_); }
+    // The reading is done and whole: the last chain and model go to the sink.
+    void finish();
 
 private:
+    void hand_on_chain();
+
     gemmi::Structure st_;
+    ChainSink* sink_ = nullptr;
+    const PdbFacts* facts_ = nullptr;
+    std::size_t models_ = 0;  // begun
+    std::size_t chains_ = 0;  // of the current model
+    gemmi::Chain spare_{""};  // a chain handed on, kept for its memory
     gemmi::Residue* residue_ = nullptr;
     // The current chain's residues by name, number and insertion code.
     std::unordered_map<std::string, std::size_t> residue_index_;

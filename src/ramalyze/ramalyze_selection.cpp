@@ -172,34 +172,9 @@ std::string resseq_text(int number, bool pdb)
     return text;
 }
 
-// A model as phenix names it: the MODEL record's number, four wide, for PDB
-// files that have MODEL records; for mmCIF the model number when there are
-// several models; nothing otherwise.
-struct ModelId {
-    int number = 1;
-    std::string id;
-    // Phenix reads a residue's altloc from a fixed column of its atom labels,
-    // which is a column of the model label when there is one: the tens digit
-    // of the model number, or blank below 10. That character replaces every
-    // real altloc.
-    std::optional<char> altloc_column;
-};
-
-ModelId model_id(const gemmi::Structure& st, const gemmi::Model& model, int number, bool pdb_model_records)
-{
-    const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
-    ModelId m;
-    m.number = number;
-    if (pdb ? pdb_model_records : st.models.size() > 1) {
-        m.id = pdb ? right_aligned(model.name, 4) : model.name;
-        m.altloc_column = right_aligned(model.name, 4)[2];
-    }
-    return m;
-}
-
 // Phenix keys a residue by its model ID, chain ID, number and insertion code
 // (as text run together; kept apart here). The model and chain IDs are
-// numbered once per chain walked (`group`), and the number stands for its
+// numbered once per chain admitted (`group`), and the number stands for its
 // printed text, which it gives one to one.
 struct ResidueKey {
     std::size_t group;
@@ -218,109 +193,142 @@ struct ResidueKeyHash {
     }
 };
 
-class Walker {
-public:
-    Walker(RamalyzeSelection& out, bool pdb, const Selection& wanted, std::size_t residues)
-        : out_(out), pdb_(pdb), wanted_(wanted), counted_(residues), listed_(residues)
-    {
-    }
-
-    void chain(const ModelId& model, const gemmi::Chain& chain, std::size_t model_index,
-               std::size_t chain_index)
-    {
-        model_index_ = model_index;
-        chain_index_ = chain_index;
-        group_ = groups_.try_emplace(std::pair(model.id, chain.name), groups_.size()).first->second;
-        sites_of(chain, atoms_, sites_);
-        for (const char altloc : conformers_of(sites_)) {
-            std::vector<ConformerResidue>& window = window_;
-            window.clear();
-            for (const ResidueSite& p : sites_) {
-                std::optional<ConformerResidue> r = in_conformer(p, altloc);
-                if (!r || !is_standard_amino_acid(*r->resname)) continue;
-                window.push_back(*r);
-                if (window.size() > 3) window.erase(window.begin());
-                while (window.size() >= 2 && !all_linked(window)) window.erase(window.begin());
-                if (window.size() == 3) centre(model, chain.name, altloc, window);
-            }
-        }
-    }
-
-private:
-    static bool all_linked(const std::vector<ConformerResidue>& w)
-    {
-        for (std::size_t i = 1; i < w.size(); ++i)
-            if (!phenix_peptide_link(w[i - 1].c, w[i].n)) return false;
-        return true;
-    }
-
-    void centre(const ModelId& model, const std::string& chain, char altloc,
-                const std::vector<ConformerResidue>& w)
-    {
-        const ConformerResidue& before = w[0];
-        const ConformerResidue& self = w[1];
-        const ConformerResidue& after = w[2];
-        if (!self.n || !self.ca || !self.c || !after.n || !after.ca || !after.c) return;
-        const std::optional<double> phi = dihedral(before.c, self.n, self.ca, self.c);
-        const std::optional<double> psi = dihedral(self.n, self.ca, self.c, after.n);
-        if (!phi || !psi) return;
-
-        BackboneRow row;
-        row.resname = *self.resname;
-        row.before_proline = *after.resname == "PRO";
-        // The omega that decides cis-Pro needs N, CA and C of the residue before.
-        if (before.n) row.omega = dihedral(before.ca, before.c, self.n, self.ca);
-        row.phi = phi;
-        row.psi = psi;
-
-        char label = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
-        if (model.altloc_column) label = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
-        const gemmi::Residue& residue = *self.site->first;
-        if (!wanted_.wants_residue(residue.seqid.num.value, residue.seqid.icode)) return;
-        RamalyzeResidue result;
-        result.model = model.number;
-        result.model_id = model.id;
-        result.chain = chain;
-        result.number = residue.seqid.num.value;
-        result.resseq = resseq_text(residue.seqid.num.value, pdb_);
-        result.icode = residue.seqid.icode;
-        result.altloc = label;
-        result.resname = *self.resname;
-        result.phi = *phi;
-        result.psi = *psi;
-        result.validation = *validate_rama(row, TablePrecision::SixDigits);
-        result.model_index = model_index_;
-        result.chain_index = chain_index_;
-        result.number = residue.seqid.num.value;
-        result.walk_order = walked_++;
-
-        const ResidueKey key{group_, result.number, result.icode};
-        if ((result.altloc == '\0' || result.altloc == 'A') && counted_.insert(key)) {
-            result.counted = true;
-        }
-        if (result.altloc != '\0' || !listed_.contains(key)) {
-            listed_.insert(key);
-            out_.residues.push_back(std::move(result));
-        }
-    }
-
-    RamalyzeSelection& out_;
-    bool pdb_;
-    const Selection& wanted_;
-    std::map<std::pair<std::string, std::string>, std::size_t> groups_;
-    std::size_t group_ = 0;
-    SeenKeys<ResidueKey, ResidueKeyHash> counted_;
-    SeenKeys<ResidueKey, ResidueKeyHash> listed_;
-    std::size_t model_index_ = 0;
-    std::size_t chain_index_ = 0;
-    std::size_t walked_ = 0;
-    // Buffers of the chain being walked, kept from chain to chain.
-    std::vector<SelectedAtom> atoms_;
-    std::vector<ResidueSite> sites_;
-    std::vector<ConformerResidue> window_;
-};
+bool all_linked(const std::vector<ConformerResidue>& w)
+{
+    for (std::size_t i = 1; i < w.size(); ++i)
+        if (!phenix_peptide_link(w[i - 1].c, w[i].n)) return false;
+    return true;
+}
 
 }  // namespace
+
+RamalyzeModel ramalyze_model(bool pdb, bool labelled, const std::string& name, int number)
+{
+    RamalyzeModel m;
+    m.number = number;
+    if (labelled) {
+        m.id = pdb ? right_aligned(name, 4) : name;
+        m.altloc_column = right_aligned(name, 4)[2];
+    }
+    return m;
+}
+
+struct RamalyzeWalker::State {
+    bool pdb;
+    const Selection& wanted;
+    std::map<std::pair<std::string, std::string>, std::size_t> groups;
+    SeenKeys<ResidueKey, ResidueKeyHash> counted;
+    SeenKeys<ResidueKey, ResidueKeyHash> listed;
+    std::size_t walked = 0;
+    // Buffers of the chain being walked, kept from chain to chain.
+    std::vector<SelectedAtom> atoms;
+    std::vector<ResidueSite> sites;
+    std::vector<ConformerResidue> window;
+
+    void centre(const std::string& chain, char altloc, std::size_t model_index, std::size_t chain_index,
+                std::vector<RamalyzeResidue>& found);
+};
+
+RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues)
+    : state_(new State{pdb,
+                       wanted,
+                       {},
+                       SeenKeys<ResidueKey, ResidueKeyHash>(residues),
+                       SeenKeys<ResidueKey, ResidueKeyHash>(residues),
+                       0,
+                       {},
+                       {},
+                       {}})
+{
+}
+
+RamalyzeWalker::~RamalyzeWalker() = default;
+
+void RamalyzeWalker::walk(const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index,
+                          std::vector<RamalyzeResidue>& found)
+{
+    State& s = *state_;
+    sites_of(chain, s.atoms, s.sites);
+    for (const char altloc : conformers_of(s.sites)) {
+        std::vector<ConformerResidue>& window = s.window;
+        window.clear();
+        for (const ResidueSite& p : s.sites) {
+            std::optional<ConformerResidue> r = in_conformer(p, altloc);
+            if (!r || !is_standard_amino_acid(*r->resname)) continue;
+            window.push_back(*r);
+            if (window.size() > 3) window.erase(window.begin());
+            while (window.size() >= 2 && !all_linked(window)) window.erase(window.begin());
+            if (window.size() == 3) s.centre(chain.name, altloc, model_index, chain_index, found);
+        }
+    }
+}
+
+void RamalyzeWalker::State::centre(const std::string& chain, char altloc, std::size_t model_index,
+                                   std::size_t chain_index, std::vector<RamalyzeResidue>& found)
+{
+    const ConformerResidue& before = window[0];
+    const ConformerResidue& self = window[1];
+    const ConformerResidue& after = window[2];
+    if (!self.n || !self.ca || !self.c || !after.n || !after.ca || !after.c) return;
+    const std::optional<double> phi = dihedral(before.c, self.n, self.ca, self.c);
+    const std::optional<double> psi = dihedral(self.n, self.ca, self.c, after.n);
+    if (!phi || !psi) return;
+
+    BackboneRow row;
+    row.resname = *self.resname;
+    row.before_proline = *after.resname == "PRO";
+    // The omega that decides cis-Pro needs N, CA and C of the residue before.
+    if (before.n) row.omega = dihedral(before.ca, before.c, self.n, self.ca);
+    row.phi = phi;
+    row.psi = psi;
+
+    const gemmi::Residue& residue = *self.site->first;
+    if (!wanted.wants_residue(residue.seqid.num.value, residue.seqid.icode)) return;
+    RamalyzeResidue& result = found.emplace_back();
+    result.chain = chain;
+    result.number = residue.seqid.num.value;
+    result.resseq = resseq_text(residue.seqid.num.value, pdb);
+    result.icode = residue.seqid.icode;
+    // The conformer's own label; the model's label, if it has one, replaces
+    // it when the residue is admitted.
+    result.altloc = self.in_conformer || before.c_in_conformer || after.n_in_conformer ? altloc : '\0';
+    result.resname = *self.resname;
+    result.phi = *phi;
+    result.psi = *psi;
+    result.validation = *validate_rama(row, TablePrecision::SixDigits);
+    result.model_index = model_index;
+    result.chain_index = chain_index;
+    result.walk_order = walked++;
+}
+
+void RamalyzeWalker::admit(const RamalyzeModel& model, std::vector<RamalyzeResidue>& residues,
+                           std::size_t from)
+{
+    State& s = *state_;
+    std::size_t kept = from;
+    std::size_t group = 0;
+    // A chain's residues come together: its group is looked up once per run.
+    std::optional<std::pair<std::size_t, std::size_t>> group_of;
+    for (std::size_t i = from; i < residues.size(); ++i) {
+        RamalyzeResidue& result = residues[i];
+        const std::pair walked_in(result.model_index, result.chain_index);
+        if (group_of != walked_in) {
+            group = s.groups.try_emplace(std::pair(model.id, result.chain), s.groups.size()).first->second;
+            group_of = walked_in;
+        }
+        result.model = model.number;
+        result.model_id = model.id;
+        if (model.altloc_column) result.altloc = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
+        const ResidueKey key{group, result.number, result.icode};
+        if ((result.altloc == '\0' || result.altloc == 'A') && s.counted.insert(key)) result.counted = true;
+        if (result.altloc != '\0' || !s.listed.contains(key)) {
+            s.listed.insert(key);
+            if (kept != i) residues[kept] = std::move(result);
+            ++kept;
+        }
+    }
+    residues.resize(kept);
+}
 
 RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure, std::optional<bool> pdb_model_records,
                                 const Selection& wanted)
@@ -330,12 +338,15 @@ RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure, std::optional
     for (const gemmi::Model& model : structure.models)
         for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
     out.residues.reserve(residues);
-    Walker walker(out, structure.input_format == gemmi::CoorFormat::Pdb, wanted, residues);
-    const bool model_records = pdb_model_records.value_or(structure.models.size() > 1);
+    const bool pdb = structure.input_format == gemmi::CoorFormat::Pdb;
+    RamalyzeWalker walker(pdb, wanted, residues);
+    const bool labelled =
+        pdb ? pdb_model_records.value_or(structure.models.size() > 1) : structure.models.size() > 1;
     walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {
-        walker.chain(model_id(structure, model, number, model_records), chain,
-                     static_cast<std::size_t>(&model - structure.models.data()),
-                     static_cast<std::size_t>(&chain - model.chains.data()));
+        const std::size_t from = out.residues.size();
+        walker.walk(chain, static_cast<std::size_t>(&model - structure.models.data()),
+                    static_cast<std::size_t>(&chain - model.chains.data()), out.residues);
+        walker.admit(ramalyze_model(pdb, labelled, model.name, number), out.residues, from);
     });
     std::vector<Evaluation> counted;
     for (const RamalyzeResidue& r : out.residues)

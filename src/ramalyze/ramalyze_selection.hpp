@@ -31,6 +31,7 @@
 //   and altloc; the reference values are the tables rounded to six
 //   significant digits; cis-Pro needs N, CA and C of the residue before.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@
 
 namespace gemmi {
 struct Structure;
-}
+struct Chain;
+}  // namespace gemmi
 
 namespace phipsi {
 
@@ -90,6 +92,50 @@ RamalyzeSelection ramalyze_selection(const gemmi::Structure& structure,
 RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure,
                                 std::optional<bool> pdb_model_records = std::nullopt,
                                 const Selection& wanted = {});
+
+// How phenix names a model and labels its residues. `labelled`: a PDB file
+// with MODEL records, an mmCIF file of several models; `number`: the model's
+// number as the walk over models gives it.
+struct RamalyzeModel {
+    int number = 1;
+    std::string id;  // empty, or the model's number (4 wide in PDB)
+    // Phenix reads a residue's altloc from a fixed column of its atom
+    // labels, which is a column of the model label when there is one: the
+    // tens digit of the model number, or blank below 10. That character
+    // replaces every real altloc.
+    std::optional<char> altloc_column;
+};
+RamalyzeModel ramalyze_model(bool pdb, bool labelled, const std::string& name, int number);
+
+// The walk of ramalyze_walk a chain at a time, in two steps, so that a
+// reader that holds one chain at a time gets the same residues: `walk` finds
+// a chain's residues from its atoms while the chain is held; `admit` labels
+// them as their model labels them, once that is known, and keeps those
+// phenix lists (which depends on the residues admitted before: a chain ID
+// that comes back in a model is one chain to phenix).
+class RamalyzeWalker {
+public:
+    // `wanted`: the residue numbers listed (outliving the walker); `residues`:
+    // about how many are expected.
+    RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues = 0);
+    ~RamalyzeWalker();
+    RamalyzeWalker(const RamalyzeWalker&) = delete;
+    RamalyzeWalker& operator=(const RamalyzeWalker&) = delete;
+
+    // Appends the chain's residues in walk order, each with its own
+    // conformer's label, no model and nothing counted yet. Chains are walked
+    // in the file's order.
+    void walk(const gemmi::Chain& chain, std::size_t model_index, std::size_t chain_index,
+              std::vector<RamalyzeResidue>& found);
+    // Labels residues[from...] as `model` labels them, counts them, and
+    // removes those phenix does not list. Walked residues are admitted in
+    // the order they were walked.
+    void admit(const RamalyzeModel& model, std::vector<RamalyzeResidue>& residues, std::size_t from = 0);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The file read as phenix.ramalyze reads it, and its selection. Throws
 // ReadError for a file that cannot be read.

@@ -40,52 +40,55 @@ bool is_amino_acid(const std::string& name)
 
 }  // namespace
 
+CaChain ca_chain(const gemmi::Chain& chain)
+{
+    CaChain out;
+    const gemmi::Residue* previous = nullptr;
+    bool open = false;  // the last entry of `out` belongs to `previous`'s position
+    for (const gemmi::Residue& residue : chain.residues) {
+        const bool same = previous && previous->seqid == residue.seqid;
+        previous = &residue;
+        if (!same) open = false;
+        bool protein = false, any = false;
+        CaResidue r{residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true,
+                    one_letter(residue.name)};
+        for (const gemmi::Atom& atom : residue.atoms) {
+            if (!kept_conformer(atom.altloc)) continue;
+            any = true;
+            // The names told apart by their characters: this runs for
+            // every atom of the model.
+            const std::string& name = atom.name;
+            const char one = name.size() == 1 ? name[0] : '\0';
+            const bool is_ca = name.size() == 2 && name[0] == 'C' && name[1] == 'A';
+            if (is_ca && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
+            r.n = r.n || one == 'N';
+            r.c = r.c || one == 'C';
+            r.o = r.o || one == 'O';
+            r.ca_only = r.ca_only && is_ca;
+        }
+        protein = any && is_amino_acid(residue.name);
+        if (!protein) continue;
+        if (open) {
+            // Another residue name at the same position: one residue.
+            CaResidue& into = out.back();
+            if (!into.ca) into.ca = r.ca;
+            into.n = into.n || r.n;
+            into.c = into.c || r.c;
+            into.o = into.o || r.o;
+            into.ca_only = into.ca_only && r.ca_only;
+            continue;
+        }
+        out.push_back(r);
+        open = true;
+    }
+    return out;
+}
+
 std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t model)
 {
     std::vector<CaChain> chains;
     if (model >= structure.models.size()) return chains;
-    for (const gemmi::Chain& chain : structure.models[model].chains) {
-        CaChain out;
-        const gemmi::Residue* previous = nullptr;
-        bool open = false;  // the last entry of `out` belongs to `previous`'s position
-        for (const gemmi::Residue& residue : chain.residues) {
-            const bool same = previous && previous->seqid == residue.seqid;
-            previous = &residue;
-            if (!same) open = false;
-            bool protein = false, any = false;
-            CaResidue r{residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true,
-                        one_letter(residue.name)};
-            for (const gemmi::Atom& atom : residue.atoms) {
-                if (!kept_conformer(atom.altloc)) continue;
-                any = true;
-                // The names told apart by their characters: this runs for
-                // every atom of the model.
-                const std::string& name = atom.name;
-                const char one = name.size() == 1 ? name[0] : '\0';
-                const bool is_ca = name.size() == 2 && name[0] == 'C' && name[1] == 'A';
-                if (is_ca && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
-                r.n = r.n || one == 'N';
-                r.c = r.c || one == 'C';
-                r.o = r.o || one == 'O';
-                r.ca_only = r.ca_only && is_ca;
-            }
-            protein = any && is_amino_acid(residue.name);
-            if (!protein) continue;
-            if (open) {
-                // Another residue name at the same position: one residue.
-                CaResidue& into = out.back();
-                if (!into.ca) into.ca = r.ca;
-                into.n = into.n || r.n;
-                into.c = into.c || r.c;
-                into.o = into.o || r.o;
-                into.ca_only = into.ca_only && r.ca_only;
-                continue;
-            }
-            out.push_back(r);
-            open = true;
-        }
-        chains.push_back(std::move(out));
-    }
+    for (const gemmi::Chain& chain : structure.models[model].chains) chains.push_back(ca_chain(chain));
     return chains;
 }
 
@@ -115,22 +118,27 @@ struct SeenKeyHash {
     }
 };
 
-// One model scored from its residues in phenix's list (in any order).
-ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
-                       std::vector<RamalyzeResidue> residues)
+}  // namespace
+
+ModelRamaZ score_model(const std::vector<CaChain>& chains, const std::vector<RamalyzeResidue>& residues)
 {
-    ModelRamaZ out;
-    // In the order of the walk, which is how they come from the walk itself;
-    // the residues themselves are large to move.
+    // The residues themselves are large to move: they are taken by pointer.
     std::vector<const RamalyzeResidue*> walked;
     walked.reserve(residues.size());
     for (const RamalyzeResidue& r : residues) walked.push_back(&r);
+    return score_model(chains, std::move(walked));
+}
+
+ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<const RamalyzeResidue*> walked)
+{
+    ModelRamaZ out;
+    // In the order of the walk, which is how they come from the walk itself.
+    const std::size_t count = walked.size();
     const auto walk_before = [](const RamalyzeResidue* a, const RamalyzeResidue* b) {
         return a->walk_order < b->walk_order;
     };
     if (!std::is_sorted(walked.begin(), walked.end(), walk_before))
         std::sort(walked.begin(), walked.end(), walk_before);
-    const std::vector<CaChain> chains = ca_chains(structure, model);
     const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(chains);
     // Each position's class, the first where a number and insertion code
     // repeat in a chain.
@@ -162,9 +170,9 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
     };
 
     std::vector<ZResidue> scored;
-    SeenKeys<SeenKey, SeenKeyHash> seen(residues.size());
-    out.residues.reserve(residues.size());
-    scored.reserve(residues.size());
+    SeenKeys<SeenKey, SeenKeyHash> seen(count);
+    out.residues.reserve(count);
+    scored.reserve(count);
     for (const RamalyzeResidue* walked_residue : walked) {
         const RamalyzeResidue& r = *walked_residue;
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
@@ -189,8 +197,6 @@ ModelRamaZ score_model(const gemmi::Structure& structure, std::size_t model,
     return out;
 }
 
-}  // namespace
-
 ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
                         std::optional<bool> pdb_model_records)
 {
@@ -200,7 +206,7 @@ ModelRamaZ model_rama_z(const gemmi::Structure& structure, std::size_t model,
     std::vector<RamalyzeResidue> residues;
     for (RamalyzeResidue& r : ramalyze_walk(structure, pdb_model_records, wanted).residues)
         if (r.model_index == model) residues.push_back(std::move(r));
-    return score_model(structure, model, std::move(residues));
+    return score_model(ca_chains(structure, model), residues);
 }
 
 std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
@@ -218,7 +224,7 @@ std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
     }
     std::vector<ModelRamaZ> out;
     for (std::size_t m = 0; m < structure.models.size(); ++m)
-        out.push_back(score_model(structure, m, std::move(by_model[m])));
+        out.push_back(score_model(ca_chains(structure, m), by_model[m]));
     return out;
 }
 

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "ramalyze/ramalyze_selection.hpp"
 #include "ramaz/ca_secondary_structure.hpp"
 #include "ramaz/rama_z_score.hpp"
 #include "validation/rama_class.hpp"
 
 namespace gemmi {
 struct Structure;
-}
+struct Chain;
+}  // namespace gemmi
 
 namespace phipsi {
 
@@ -47,5 +49,12 @@ std::vector<ModelRamaZ> every_model_rama_z(const gemmi::Structure& structure,
 // The residues of one model as the finder sees them: per chain, the amino
 // acids with their blank or first alternate conformer.
 std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t model);
+CaChain ca_chain(const gemmi::Chain& chain);
+
+// One model scored from what model_rama_z takes from the structure: the
+// finder's chains of the model, and its residues in phenix's list (their
+// `walk_order` and `chain_index` as ramalyze_walk gives them; in any order).
+ModelRamaZ score_model(const std::vector<CaChain>& chains, const std::vector<RamalyzeResidue>& residues);
+ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<const RamalyzeResidue*> walked);
 
 }  // namespace phipsi

@@ -7,13 +7,30 @@
 #include <cstdlib>
 #include <map>
 
+#include "structure/backbone_walk.hpp"
+
 namespace phipsi {
 
-RamaZByModel::RamaZByModel(const gemmi::Structure& structure, std::optional<bool> pdb_model_records)
+namespace {
+
+std::vector<std::pair<int, ModelRamaZ>> numbered(const gemmi::Structure& structure,
+                                                 std::vector<ModelRamaZ> scores)
 {
-    std::vector<ModelRamaZ> scores = every_model_rama_z(structure, pdb_model_records);
+    std::vector<std::pair<int, ModelRamaZ>> models;
     for (std::size_t m = 0; m < scores.size(); ++m)
-        models_.emplace_back(std::atoi(structure.models[m].name.c_str()), std::move(scores[m]));
+        models.emplace_back(std::atoi(structure.models[m].name.c_str()), std::move(scores[m]));
+    return models;
+}
+
+}  // namespace
+
+RamaZByModel::RamaZByModel(const gemmi::Structure& structure, std::optional<bool> pdb_model_records)
+    : RamaZByModel(numbered(structure, every_model_rama_z(structure, pdb_model_records)))
+{
+}
+
+RamaZByModel::RamaZByModel(std::vector<std::pair<int, ModelRamaZ>> models) : models_(std::move(models))
+{
     // A chain's residues come together from the walk, so the chain is
     // looked up once per run of them.
     std::map<std::pair<int, std::string_view>, std::size_t> chains;
@@ -70,6 +87,53 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
     const bool pdb = structure.input_format == gemmi::CoorFormat::Pdb;
     return std::make_unique<RamaZByModel>(structure,
                                           pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
+}
+
+RamaZStream::RamaZStream(bool pdb) : pdb_(pdb), walker_(pdb, all_) {}
+
+void RamaZStream::begin(const gemmi::Model& model, std::size_t model_index)
+{
+    if (open_) return;
+    current_.name = model.name;
+    current_.number = model_number(model, static_cast<int>(model_index) + 1);
+    open_ = true;
+}
+
+void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, std::size_t model_index,
+                        std::size_t chain_index)
+{
+    begin(model, model_index);
+    walker_.walk(chain, model_index, chain_index, current_.residues.emplace_back());
+    current_.chains.push_back(ca_chain(chain));
+}
+
+void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled)
+{
+    begin(model, model_index);
+    ended_.push_back(std::move(current_));
+    current_ = Model{};
+    open_ = false;
+    if (labelled) score_ended(*labelled);
+}
+
+void RamaZStream::score_ended(bool labelled)
+{
+    for (Model& model : ended_) {
+        const RamalyzeModel labels = ramalyze_model(pdb_, labelled, model.name, model.number);
+        std::vector<const RamalyzeResidue*> walked;
+        for (std::vector<RamalyzeResidue>& chain : model.residues) {
+            walker_.admit(labels, chain);
+            for (const RamalyzeResidue& r : chain) walked.push_back(&r);
+        }
+        scored_.emplace_back(std::atoi(model.name.c_str()), score_model(model.chains, std::move(walked)));
+    }
+    ended_.clear();
+}
+
+std::unique_ptr<RamaZByModel> RamaZStream::finish(bool labelled)
+{
+    score_ended(labelled);
+    return std::make_unique<RamaZByModel>(std::move(scored_));
 }
 
 }  // namespace phipsi

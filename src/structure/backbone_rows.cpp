@@ -80,8 +80,10 @@ std::string conformer_letters(const Position* prev, Position pos, const Position
     return letters;
 }
 
-void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection,
-                std::vector<BackboneRow>& rows)
+}  // namespace
+
+void append_chain_rows(const gemmi::Chain& chain, int model, const Selection& selection,
+                       std::vector<BackboneRow>& rows)
 {
     const std::vector<Position> pos = positions(chain);
     for (std::size_t i = 0; i < pos.size(); ++i) {
@@ -129,8 +131,6 @@ void chain_rows(const gemmi::Chain& chain, int model, const Selection& selection
     }
 }
 
-}  // namespace
-
 std::vector<BackboneRow> backbone_rows(const gemmi::Structure& st, const Selection& selection)
 {
     std::vector<BackboneRow> rows;
@@ -142,7 +142,7 @@ std::vector<BackboneRow> backbone_rows(const gemmi::Structure& st, const Selecti
         for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
     rows.reserve(residues);
     walk_chains(st, selection, [&](int model, const gemmi::Model&, const gemmi::Chain& chain) {
-        chain_rows(chain, model, selection, rows);
+        append_chain_rows(chain, model, selection, rows);
     });
     return rows;
 }
@@ -151,8 +151,14 @@ bool has_backbone(const gemmi::Structure& st)
 {
     for (const gemmi::Model& model : st.models)
         for (const gemmi::Chain& chain : model.chains)
-            for (const gemmi::Residue& r : chain.residues)
-                if (r.get_n() && r.get_ca() && r.get_c()) return true;
+            if (has_backbone(chain)) return true;
+    return false;
+}
+
+bool has_backbone(const gemmi::Chain& chain)
+{
+    for (const gemmi::Residue& r : chain.residues)
+        if (r.get_n() && r.get_ca() && r.get_c()) return true;
     return false;
 }
 

@@ -18,10 +18,7 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
         PdbFacts facts;
         const gemmi::Structure& st = read(facts);
         out.rows = backbone_rows(st, selection);
-        note_when_empty(out, has_backbone(st));
-        if (facts.left_justified_names)
-            out.note += std::string(out.note.empty() ? "" : "; ") +
-                        "atom names start in column 13 and no element is given: N, CA and C read by name";
+        out.note = reading_note(!out.rows.empty(), has_backbone(st), facts);
     } catch (const std::bad_alloc&) {
         out.rows = {};
         out.error = "out of memory";
@@ -35,11 +32,28 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 
 }  // namespace
 
+namespace {
+
+std::string empty_note(bool any_backbone)
+{
+    return any_backbone ? "no residue matches the selection"
+                        : "no amino-acid residues (none has N, CA and C)";
+}
+
+}  // namespace
+
 void note_when_empty(BackboneFile& file, bool any_backbone)
 {
-    if (file.rows.empty())
-        file.note = any_backbone ? "no residue matches the selection"
-                                 : "no amino-acid residues (none has N, CA and C)";
+    if (file.rows.empty()) file.note = empty_note(any_backbone);
+}
+
+std::string reading_note(bool any_rows, bool any_backbone, const PdbFacts& facts)
+{
+    std::string note = any_rows ? "" : empty_note(any_backbone);
+    if (facts.left_justified_names)
+        note += std::string(note.empty() ? "" : "; ") +
+                "atom names start in column 13 and no element is given: N, CA and C read by name";
+    return note;
 }
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection)

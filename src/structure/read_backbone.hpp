@@ -26,6 +26,11 @@ BackboneFile read_backbone(const std::string& path, const Selection& selection);
 // (no residue with N, CA and C) or none matched the selection.
 void note_when_empty(BackboneFile& file, bool any_backbone);
 
+// Every note of a file whose rows are all made (`any_rows`: whether there
+// are any): note_when_empty's, and what the PDB text showed (`facts`) that
+// is worth saying.
+std::string reading_note(bool any_rows, bool any_backbone, const PdbFacts& facts);
+
 // The rows of a structure already read, for a caller that needs the
 // structure itself too; a file is read once.
 BackboneFile backbone_of(const gemmi::Structure& structure, const Selection& selection,

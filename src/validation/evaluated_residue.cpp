@@ -27,24 +27,33 @@ bool is_evaluated(const BackboneRow& row, ModifiedResidues modified)
 std::string unevaluated_note(std::span<const BackboneRow> rows, ModifiedResidues modified)
 {
     if (modified == ModifiedResidues::by_parent) return "";
-    int count = 0;
-    std::vector<std::string> names;
+    UnevaluatedNote note;
+    note.add(rows);
+    return note.text(modified);
+}
+
+void UnevaluatedNote::add(std::span<const BackboneRow> rows)
+{
     for (const BackboneRow& row : rows) {
         if (!row.phi || !row.psi) continue;
         bool by_name = false;
         for (const std::string* name : {&row.resname, &row.resname_before, &row.resname_after})
             if (!name->empty() && !is_standard_amino_acid(*name)) {
                 by_name = true;
-                if (std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
+                if (std::find(names_.begin(), names_.end(), *name) == names_.end()) names_.push_back(*name);
             }
-        count += by_name;
+        count_ += by_name;
     }
-    if (count == 0) return "";
+}
+
+std::string UnevaluatedNote::text(ModifiedResidues modified) const
+{
+    if (modified == ModifiedResidues::by_parent || count_ == 0) return "";
     std::string note =
-        std::to_string(count) + (count == 1 ? " residue" : " residues") +
+        std::to_string(count_) + (count_ == 1 ? " residue" : " residues") +
         " not evaluated: MolProbity evaluates neither a residue that is not a standard amino acid (";
-    for (std::size_t i = 0; i < names.size() && i < 5; ++i) note += (i ? ", " : "") + names[i];
-    if (names.size() > 5) note += ", ...";
+    for (std::size_t i = 0; i < names_.size() && i < 5; ++i) note += (i ? ", " : "") + names_[i];
+    if (names_.size() > 5) note += ", ...";
     note += ") nor its neighbours; --evaluate-modified evaluates them by their parent residue";
     return note;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "structure/backbone_row.hpp"
 
@@ -31,6 +32,17 @@ bool is_evaluated(const BackboneRow& row, ModifiedResidues modified);
 // because of their residue names (with `skip`): how many, which names, and
 // the option that evaluates them; empty otherwise.
 std::string unevaluated_note(std::span<const BackboneRow> rows, ModifiedResidues modified);
+
+// The same note from rows given in parts (a file read a chain at a time).
+class UnevaluatedNote {
+public:
+    void add(std::span<const BackboneRow> rows);
+    std::string text(ModifiedResidues modified) const;
+
+private:
+    int count_ = 0;
+    std::vector<std::string> names_;  // in the order met
+};
 
 // The residue name the row is classified by: its own, or with `by_parent`
 // its parent's for the four names the classes look at (GLY, PRO, ILE, VAL).

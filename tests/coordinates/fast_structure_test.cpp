@@ -29,6 +29,8 @@
 
 #include <zlib.h>
 
+#include "formats/table_columns.hpp"
+#include "formats/table_stream.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -63,6 +65,51 @@ void write_gzip(const std::string& path, const std::string& text)
     gzclose(f);
 }
 
+// The grouping a structure has: each model's name, then its chains' names
+// and residue counts.
+using Grouping = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::size_t>>>>;
+
+Grouping grouping(const gemmi::Structure& st)
+{
+    Grouping out;
+    for (const gemmi::Model& m : st.models) {
+        out.emplace_back(m.name, std::vector<std::pair<std::string, std::size_t>>{});
+        for (const gemmi::Chain& c : m.chains) out.back().second.emplace_back(c.name, c.residues.size());
+    }
+    return out;
+}
+
+// What a streamed reading hands over, checked as it comes: one chain at a
+// time, in order, each model ended once.
+struct GroupingSink final : ChainSink {
+    Grouping seen;
+    bool ended = true, last_seen = false;
+    void chain(const gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index) override
+    {
+        ASSERT_EQ(piece.models.size(), 1u);
+        ASSERT_EQ(piece.models[0].chains.size(), 1u);
+        if (ended)
+            seen.emplace_back(piece.models[0].name, std::vector<std::pair<std::string, std::size_t>>{});
+        ended = false;
+        EXPECT_EQ(model_index + 1, seen.size());
+        EXPECT_EQ(chain_index, seen.back().second.size());
+        const gemmi::Chain& chain = piece.models[0].chains[0];
+        seen.back().second.emplace_back(chain.name, chain.residues.size());
+    }
+    void model_end(const gemmi::Structure& piece, std::size_t model_index, bool last,
+                   const PdbFacts&) override
+    {
+        ASSERT_EQ(piece.models.size(), 1u);
+        EXPECT_TRUE(piece.models[0].chains.empty());
+        EXPECT_FALSE(last_seen);
+        if (ended)
+            seen.emplace_back(piece.models[0].name, std::vector<std::pair<std::string, std::size_t>>{});
+        EXPECT_EQ(model_index + 1, seen.size());
+        ended = true;
+        last_seen = last;
+    }
+};
+
 // Both readers on one file; `fast_reads` whether the fast reader must read
 // it itself rather than decline.
 void compare(const std::string& path, bool fast_reads, const Selection& selection = {})
@@ -89,8 +136,34 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
                       test::structure_outputs(whole, gemmi.rows, selection, facts))
                 << path << (names == ReadAs::phenix ? " as phenix reads it" : " as meant");
         }
+        // Streamed, the same models and chains come one at a time.
+        GroupingSink sink;
+        ASSERT_TRUE(fast_stream(path, Reader::fast, sink).has_value());
+        EXPECT_TRUE(sink.last_seen);
+        EXPECT_EQ(sink.seen, grouping(read_structure_file(path))) << path;
+        // The tables' reading, a chain at a time, against gemmi's whole
+        // structure: the same rows, notes and Rama-Z cells.
+        TableStream stream(selection);
+        const std::optional<PdbFacts> streamed_facts = fast_stream(path, Reader::fast, stream);
+        ASSERT_TRUE(streamed_facts.has_value());
+        const StreamedTable streamed = stream.finish(*streamed_facts);
+        std::vector<BackboneRow> rows;
+        for (const std::vector<BackboneRow>& chain : streamed.chains) {
+            EXPECT_FALSE(chain.empty()) << path;
+            rows.insert(rows.end(), chain.begin(), chain.end());
+        }
+        EXPECT_EQ(streamed.rows, rows.size()) << path;
+        const TableFile whole = read_table_file(path, selection);
+        ASSERT_EQ(whole.file.error, "") << path;
+        EXPECT_EQ(streamed.note, whole.file.note) << path;
+        expect_same_rows(rows, whole.file.rows, path + ", streamed");
+        EXPECT_EQ(test::table_text(rows, streamed.rama_z.get()),
+                  test::table_text(whole.file.rows, whole.rama_z.get()))
+            << path << ", streamed";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
+        TableStream stream(selection);
+        EXPECT_FALSE(fast_stream(path, Reader::automatic, stream).has_value()) << path;
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
     EXPECT_EQ(automatic.note, gemmi.note) << path;
@@ -583,6 +656,166 @@ TEST(FastReader, HandMadePdb)
         SCOPED_TRACE(c.name);
         test::write_file(tmp / "case.pdb", c.text);
         compare(tmp / "case.pdb", c.fast_reads);
+    }
+}
+
+}  // namespace
+}  // namespace phipsi
+
+namespace phipsi {
+namespace {
+
+// A structure's atoms as PDB lines; `model_records[m]`: whether model m
+// opens with a MODEL record (every model ends with ENDMDL when there are
+// several).
+std::string as_pdb(const gemmi::Structure& st, const std::vector<bool>& model_records)
+{
+    std::string out;
+    for (std::size_t m = 0; m < st.models.size(); ++m) {
+        if (model_records.at(m))
+            out += "MODEL     " + std::string(4 - st.models[m].name.size(), ' ') + st.models[m].name + "\n";
+        for (const gemmi::Chain& ch : st.models[m].chains)
+            for (const gemmi::Residue& r : ch.residues) {
+                char seq[8];
+                std::snprintf(seq, sizeof seq, "%4d%c", r.seqid.num.value,
+                              r.seqid.icode == '\0' ? ' ' : r.seqid.icode);
+                for (const gemmi::Atom& a : r.atoms) {
+                    const std::string element = a.element.uname();
+                    const std::string name = a.name.size() < 4 && element.size() == 1 ? " " + a.name : a.name;
+                    char field[5];
+                    std::snprintf(field, sizeof field, "%-4s", name.c_str());
+                    out += pdb_atom(r.het_flag == 'H' ? "HETATM" : "ATOM", field, a.altloc ? a.altloc : ' ',
+                                    r.name.c_str(), ch.name.c_str(), seq, a.pos.x, a.pos.y, a.pos.z,
+                                    (std::string(2 - element.size(), ' ') + element).c_str());
+                }
+            }
+        if (st.models.size() > 1) out += "ENDMDL\n";
+    }
+    return out + "END\n";
+}
+
+// Where one chain ends and the next begins, and what the rows and Rama-Z
+// keep across it: each case as PDB and as mmCIF, both read by gemmi and by
+// the fast reader a chain at a time.
+TEST(FastReader, ChainBoundaries)
+{
+    const gemmi::Structure entry = read_structure_file(std::string(TEST_DATA_DIR) + "/structures/1orc.cif");
+    const gemmi::Chain& cro = entry.models.at(0).chains.at(0);
+    ASSERT_GT(cro.residues.size(), 60u);
+    const auto moved = [](gemmi::Chain c, const std::string& name, double x, double z = 0) {
+        c.name = name;
+        for (gemmi::Residue& r : c.residues)
+            for (gemmi::Atom& a : r.atoms) a.pos += gemmi::Position(x, 0, z);
+        return c;
+    };
+    const auto is_backbone = [](const gemmi::Atom& a) {
+        return a.name == "N" || a.name == "CA" || a.name == "C" || a.name == "O";
+    };
+    // Residues [from, to) of the chain with their backbone in two conformers,
+    // B a little off A.
+    const auto two_conformers = [&](gemmi::Chain c, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            std::vector<gemmi::Atom>& atoms = c.residues.at(i).atoms;
+            std::vector<gemmi::Atom> second;
+            for (gemmi::Atom& a : atoms)
+                if (is_backbone(a)) {
+                    a.altloc = 'A';
+                    second.push_back(a);
+                    second.back().altloc = 'B';
+                    second.back().pos += gemmi::Position(0.3, -0.2, 0.25);
+                }
+            atoms.insert(atoms.end(), second.begin(), second.end());
+        }
+        return c;
+    };
+    const auto model = [](const std::string& name, std::vector<gemmi::Chain> chains) {
+        gemmi::Model m(name);
+        m.chains = std::move(chains);
+        return m;
+    };
+    const auto structure = [](std::vector<gemmi::Model> models) {
+        gemmi::Structure st;
+        st.models = std::move(models);
+        return st;
+    };
+
+    // Chain A again after B, with the same numbers and some angles changed:
+    // phenix's residues of a chain ID are one list.
+    gemmi::Chain again = moved(cro, "A", 60);
+    for (std::size_t i = 0; i < again.residues.size(); i += 5)
+        for (gemmi::Atom& a : again.residues[i].atoms)
+            if (a.name == "CA") a.pos += gemmi::Position(0, 0.4, 0);
+    // Chain A's residues parted by chain B.
+    gemmi::Chain first_half = cro, second_half = cro;
+    first_half.residues.resize(30);
+    second_half.residues.erase(second_half.residues.begin(), second_half.residues.begin() + 30);
+    // Forty chains, neighbours 4.5 A apart, one without an O: the finder
+    // then pairs strands across chains.
+    std::vector<gemmi::Chain> forty;
+    for (int k = 0; k < 40; ++k) {
+        const std::string name(1, static_cast<char>(k < 26 ? 'A' + k : 'a' + (k - 26)));
+        forty.push_back(moved(cro, name, 4.5 * (k % 4), 50.0 * (k / 4)));
+    }
+    std::erase_if(forty[7].residues[20].atoms, [](const gemmi::Atom& a) { return a.name == "O"; });
+    // Chains without amino acids: waters, side chains only, and a blank ID.
+    gemmi::Chain waters("W");
+    for (int i = 0; i < 4; ++i) {
+        gemmi::Residue& w =
+            waters.residues.emplace_back(gemmi::ResidueId{gemmi::SeqId(200 + i, ' '), "", "HOH"});
+        w.het_flag = 'H';
+        gemmi::Atom& o = w.atoms.emplace_back();
+        o.name = "O";
+        o.element = gemmi::El::O;
+        o.pos = gemmi::Position(5.0 * i, 40, 40);
+    }
+    gemmi::Chain side_chains = moved(cro, "C", -40);
+    for (gemmi::Residue& r : side_chains.residues)
+        std::erase_if(r.atoms, [&](const gemmi::Atom& a) { return is_backbone(a) || a.name == "CB"; });
+    // Conformers up to the end of chain A and from the start of chain B.
+    const std::size_t n = cro.residues.size();
+    const std::vector<gemmi::Chain> conformers = {two_conformers(cro, n - 2, n),
+                                                  two_conformers(moved(cro, "B", 30), 0, 2)};
+
+    struct Case {
+        const char* name;
+        gemmi::Structure st;
+        std::vector<bool> model_records;
+    };
+    const std::vector<Case> cases = {
+        {"a chain ID that comes back with its numbers",
+         structure({model("1", {cro, moved(cro, "B", 30), again})}),
+         {false}},
+        {"a chain parted by another",
+         structure({model("1", {first_half, moved(cro, "B", 30), second_half})}),
+         {false}},
+        {"a model of forty chains", structure({model("1", forty)}), {false}},
+        {"chains without amino acids",
+         structure({model("1", {cro, waters, moved(cro, "", 30), side_chains, moved(cro, "B", 60)})}),
+         {false}},
+        {"conformers across a chain end", structure({model("1", conformers)}), {false}},
+        // Models label conformers their own way (mmCIF: when there are
+        // several; PDB: when it has MODEL records, which may come late).
+        {"conformers in the first of two models",
+         structure({model("1", conformers), model("2", {cro})}),
+         {true, true}},
+        {"models without MODEL records, then one with",
+         structure({model("1", conformers), model("2", conformers), model("3", conformers)}),
+         {false, false, true}},
+        {"an empty model between two",
+         structure({model("1", conformers), model("2", {}), model("3", {cro})}),
+         {true, true, true}},
+        {"models 9 to 11",
+         structure({model("9", conformers), model("10", conformers), model("11", {cro})}),
+         {true, true, true}},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.pdb", as_pdb(c.st, c.model_records));
+        compare(tmp / "case.pdb", true);
+        test::write_file(tmp / "case.cif", as_mmcif(c.st));
+        compare(tmp / "case.cif", true);
+        if (HasFatalFailure()) return;
     }
 }
 

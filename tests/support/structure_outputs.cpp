@@ -13,18 +13,23 @@
 
 namespace phipsi::test {
 
-std::string structure_outputs(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
-                              const Selection& selection, const PdbFacts& facts)
+std::string table_text(const std::vector<BackboneRow>& rows, const RamaZByModel* rama_z)
 {
     std::string out;
-    const std::optional<bool> model_records =
-        st.input_format == gemmi::CoorFormat::Pdb ? std::optional<bool>(facts.model_records) : std::nullopt;
-    const std::unique_ptr<RamaZByModel> rama_z = rama_z_scores(st, facts.model_records);
-    const std::vector<Cell> cells = extra_table_cells(rows, ModifiedResidues::skip, rama_z.get());
+    const std::vector<Cell> cells = extra_table_cells(rows, ModifiedResidues::skip, rama_z);
     const TableWriter table(TableFormat::tsv, extra_table_columns());
     const std::size_t width = extra_table_columns().size();
     for (std::size_t i = 0; i < rows.size(); ++i)
         table.row(out, "f", rows[i], std::span<const Cell>(cells).subspan(i * width, width));
+    return out;
+}
+
+std::string structure_outputs(const gemmi::Structure& st, const std::vector<BackboneRow>& rows,
+                              const Selection& selection, const PdbFacts& facts)
+{
+    const std::optional<bool> model_records =
+        st.input_format == gemmi::CoorFormat::Pdb ? std::optional<bool>(facts.model_records) : std::nullopt;
+    std::string out = table_text(rows, rama_z_scores(st, facts.model_records).get());
     write_ramalyze(ramalyze_selection(st, model_records, selection), out);
     for (std::size_t m = 0; m < st.models.size(); ++m) write_rama_z(model_rama_z(st, m, model_records), out);
     return out;

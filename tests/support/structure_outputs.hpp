@@ -10,7 +10,14 @@
 #include "structure/selection.hpp"
 #include "structure/structure_file.hpp"
 
+namespace phipsi {
+class RamaZByModel;
+}
+
 namespace phipsi::test {
+
+// The rows as a TSV table with their validation and Rama-Z cells.
+std::string table_text(const std::vector<BackboneRow>& rows, const RamaZByModel* rama_z);
 
 // The rows as a TSV table with their Rama-Z cells, phenix.ramalyze's text
 // for the selection, and each model's Rama-Z text; `facts` are those of a
