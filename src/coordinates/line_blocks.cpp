@@ -1,10 +1,11 @@
 #include "coordinates/line_blocks.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <isa-l/igzip_lib.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace phipsi {
@@ -12,14 +13,12 @@ namespace phipsi {
 namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;
-constexpr std::size_t raw_block = std::size_t{1} << 18;
-
-bool gzip_magic(const unsigned char* p) { return p[0] == 0x1f && p[1] == 0x8b; }
+constexpr std::size_t head_block = std::size_t{1} << 18;
 
 }  // namespace
 
-LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line)
-    : in_(std::make_unique_for_overwrite<unsigned char[]>(raw_block)),
+LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line, std::size_t ahead_from)
+    : head_(std::make_unique_for_overwrite<char[]>(head_block)),
       buf_(std::make_unique_for_overwrite<char[]>(block)), size_(block), longest_(longest_line)
 {
     fd_ = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -36,95 +35,58 @@ LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line)
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    while (in_end_ < 2 && read_raw()) {
+    while (head_end_ < 2 && !raw_eof_) {
+        const ssize_t n = ::read(fd_, head_.get() + head_end_, head_block - head_end_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem_ = std::strerror(errno);
+            return;
+        }
+        if (n == 0) raw_eof_ = true;
+        head_end_ += static_cast<std::size_t>(n);
     }
-    if (!ok() || in_end_ < 2 || !gzip_magic(in_.get())) return;
-    gzip_ = true;
-    inflate_ = std::make_unique_for_overwrite<inflate_state>();
-    isal_inflate_init(inflate_.get());
-    inflate_->crc_flag = ISAL_GZIP;
+    if (head_end_ < 2 || head_[0] != '\x1f' || head_[1] != '\x8b') return;
+    gzip_ = std::make_unique<GzipInflater>(fd_, std::string_view(head_.get(), head_end_));
+    head_pos_ = head_end_;
+    if (file_size_ >= ahead_from) {
+        try {
+            ahead_ = std::make_unique<InflateAhead>(std::move(gzip_));
+        } catch (const std::system_error&) {
+            // No thread to be had: inflated here, as it is read.
+        }
+    }
 }
 
 LineBlocks::~LineBlocks()
 {
+    ahead_.reset();  // its thread reads the file
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool LineBlocks::read_raw()
+std::size_t LineBlocks::read_text(char* out, std::size_t room)
 {
-    if (raw_eof_ || !ok()) return false;
-    if (in_pos_ > 0) {
-        std::memmove(in_.get(), in_.get() + in_pos_, in_end_ - in_pos_);
-        in_end_ -= in_pos_;
-        in_pos_ = 0;
-    }
-    for (;;) {
-        const ssize_t n = ::read(fd_, in_.get() + in_end_, raw_block - in_end_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem_ = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) {
-            raw_eof_ = true;
-            return false;
-        }
-        in_end_ += static_cast<std::size_t>(n);
-        return true;
-    }
-}
-
-// Inflates into `out` until something comes out, the data ends or a problem
-// is found; 0 at the end or on a problem.
-std::size_t LineBlocks::inflate_into(char* out, std::size_t room)
-{
-    inflate_state& z = *inflate_;
-    for (;;) {
-        if (z.block_state == ISAL_BLOCK_FINISH) {
-            // A member ends: another may follow, as gzip writes them.
-            if (in_end_ - in_pos_ < 2 && !raw_eof_) {
-                if (!read_raw() && !ok()) return 0;
-                continue;
-            }
-            if (in_pos_ == in_end_) return 0;
-            if (in_end_ - in_pos_ < 2 || !gzip_magic(in_.get() + in_pos_)) {
-                problem_ = "gzip data: bytes after the last member";
-                return 0;
-            }
-            isal_inflate_reset(&z);
-            z.crc_flag = ISAL_GZIP;
-        }
-        if (in_pos_ == in_end_ && !read_raw()) {
-            if (ok()) problem_ = "gzip data: truncated";
-            return 0;
-        }
-        z.next_in = in_.get() + in_pos_;
-        z.avail_in = static_cast<std::uint32_t>(in_end_ - in_pos_);
-        z.next_out = reinterpret_cast<std::uint8_t*>(out);
-        z.avail_out = static_cast<std::uint32_t>(room);
-        const int status = isal_inflate(&z);
-        in_pos_ = in_end_ - z.avail_in;
-        if (status < 0) {
-            problem_ =
-                status == ISAL_INCORRECT_CHECKSUM ? "gzip data: incorrect checksum" : "gzip data: invalid";
-            return 0;
-        }
-        const std::size_t produced = room - z.avail_out;
-        if (produced > 0) return produced;
-        if (z.block_state != ISAL_BLOCK_FINISH && z.avail_in > 0) {
-            // Input left, room left, nothing produced and not finished:
-            // isal_inflate wants more input than the buffer holds at once.
-            if (in_pos_ > 0 || in_end_ < raw_block) {
-                if (!read_raw() && ok() && raw_eof_) {
-                    problem_ = "gzip data: truncated";
-                    return 0;
-                }
-            } else {
-                problem_ = "gzip data: invalid";
-                return 0;
-            }
+    std::size_t n = 0;
+    if (ahead_) {
+        n = ahead_->read(out, room);
+        if (n == 0) problem_ = ahead_->problem();
+    } else if (gzip_) {
+        n = gzip_->read(out, room);
+        if (n == 0) problem_ = gzip_->problem();
+    } else if (head_pos_ < head_end_) {
+        // The bytes already read to look for the gzip magic come first.
+        n = std::min(room, head_end_ - head_pos_);
+        std::memcpy(out, head_.get() + head_pos_, n);
+        head_pos_ += n;
+    } else if (!raw_eof_) {
+        for (;;) {
+            const ssize_t got = ::read(fd_, out, room);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) problem_ = std::strerror(errno);
+            if (got > 0) n = static_cast<std::size_t>(got);
+            break;
         }
     }
+    return n;
 }
 
 bool LineBlocks::fill()
@@ -145,27 +107,7 @@ bool LineBlocks::fill()
         buf_ = std::move(bigger);
         size_ *= 2;
     }
-    char* out = buf_.get() + end_;
-    const std::size_t room = std::min(size_ - end_, std::size_t{1} << 30);
-    std::size_t n = 0;
-    if (gzip_) {
-        n = inflate_into(out, room);
-    } else {
-        // The bytes already read to look for the gzip magic come first.
-        if (in_pos_ < in_end_) {
-            n = std::min(room, in_end_ - in_pos_);
-            std::memcpy(out, in_.get() + in_pos_, n);
-            in_pos_ += n;
-        } else if (!raw_eof_) {
-            for (;;) {
-                const ssize_t got = ::read(fd_, out, room);
-                if (got < 0 && errno == EINTR) continue;
-                if (got < 0) problem_ = std::strerror(errno);
-                if (got > 0) n = static_cast<std::size_t>(got);
-                break;
-            }
-        }
-    }
+    const std::size_t n = read_text(buf_.get() + end_, std::min(size_ - end_, std::size_t{1} << 30));
     if (n == 0) {
         eof_ = true;
         return false;
@@ -174,7 +116,7 @@ bool LineBlocks::fill()
     return true;
 }
 
-std::size_t LineBlocks::size_hint() const { return gzip_ ? file_size_ * 6 : file_size_; }
+std::size_t LineBlocks::size_hint() const { return gzip_ || ahead_ ? file_size_ * 6 : file_size_; }
 
 std::string_view LineBlocks::peek(std::size_t n)
 {

@@ -1,27 +1,32 @@
 // The lines of a file, plain or gzip-compressed, read in large blocks and
 // handed out as views into the block: nothing is copied and the file is never
 // held whole. A line longer than the limit is a problem: the reading ends
-// instead of growing the buffer without bound.
-//
-// gzip is inflated by ISA-L, several times faster than zlib, so that reading
-// a compressed entry costs little more than reading it plain. Anything in
-// the compressed data that zlib might read otherwise (bytes after the last
-// member that do not start another one, a bad checksum) is a problem, and
-// the caller leaves the file to the reading through zlib.
+// instead of growing the buffer without bound. gzip is inflated by
+// GzipInflater, on a thread of its own for a large file (InflateAhead); a
+// problem in the compressed data ends the lines, and the caller leaves the
+// file to the reading through zlib.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
-struct inflate_state;
+#include "coordinates/gzip_inflater.hpp"
+#include "coordinates/inflate_ahead.hpp"
 
 namespace phipsi {
 
 class LineBlocks {
 public:
+    // gzip data of a regular file of at least this many bytes is inflated
+    // ahead, on a thread of its own: below it, the thread would cost more
+    // than it saves.
+    static constexpr std::size_t inflate_ahead_from = std::size_t{1} << 20;
+
     // "-" is standard input. ok() is false when the file cannot be opened.
-    LineBlocks(const std::string& path, std::size_t longest_line);
+    // `ahead_from`: the size from which gzip is inflated ahead.
+    LineBlocks(const std::string& path, std::size_t longest_line,
+               std::size_t ahead_from = inflate_ahead_from);
     ~LineBlocks();
     LineBlocks(const LineBlocks&) = delete;
     LineBlocks& operator=(const LineBlocks&) = delete;
@@ -43,19 +48,19 @@ public:
 
 private:
     bool fill();
-    // Reads more of the file into in_; false at its end or on an error.
-    bool read_raw();
-    std::size_t inflate_into(char* out, std::size_t room);
+    // Reads into `out` what the file holds next: plain text, or gzip data
+    // inflated. 0 at its end or on a problem.
+    std::size_t read_text(char* out, std::size_t room);
 
     int fd_ = -1;
     std::size_t file_size_ = 0;
-    bool gzip_ = false;
     // Buffers are not cleared when made: with a file a few kilobytes long,
     // clearing a megabyte would be most of the work.
-    std::unique_ptr<inflate_state> inflate_;
-    std::unique_ptr<unsigned char[]> in_;
-    std::size_t in_pos_ = 0, in_end_ = 0;
+    std::unique_ptr<char[]> head_;  // the first bytes, read to tell gzip by its magic number
+    std::size_t head_pos_ = 0, head_end_ = 0;
     bool raw_eof_ = false;
+    std::unique_ptr<GzipInflater> gzip_;
+    std::unique_ptr<InflateAhead> ahead_;
     std::unique_ptr<char[]> buf_;
     std::size_t size_, pos_ = 0, end_ = 0, longest_;
     bool eof_ = false, unterminated_ = false;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,15 +35,16 @@ std::string gzip_member(const std::string& text)
     return out;
 }
 
-// Lines of many lengths, some empty, some longer than a block, the last
-// without its newline.
+// Lines of many lengths, some empty, two longer than a block (after more
+// than a block of short ones, so that blocks are also read in parts), the
+// last without its newline.
 std::string sample_text()
 {
     std::string text;
     unsigned seed = 7;
     for (int i = 0; i < 40000; ++i) {
         seed = seed * 1103515245 + 12345;
-        const std::size_t length = i % 9973 == 5 ? (std::size_t{3} << 20) : (seed >> 16) % 160;
+        const std::size_t length = i % 20011 == 16000 ? (std::size_t{3} << 20) : (seed >> 16) % 160;
         for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('!' + (k * 31 + i) % 90);
         text += '\n';
     }
@@ -54,9 +57,12 @@ struct Read {
     std::string problem;
 };
 
-Read read_lines(const std::string& path)
+// gzip inflated as it is read, or ahead on a thread of its own.
+constexpr std::array<std::size_t, 2> ahead_from = {std::numeric_limits<std::size_t>::max(), 0};
+
+Read read_lines(const std::string& path, std::size_t ahead)
 {
-    LineBlocks blocks(path, std::size_t{8} << 20);
+    LineBlocks blocks(path, std::size_t{8} << 20, ahead);
     Read out;
     std::string_view line;
     while (blocks.next(line)) out.lines.emplace_back(line);
@@ -90,9 +96,17 @@ TEST(LineBlocks, SameLinesPlainAndInGzipMembers)
     };
     for (const auto& [name, bytes] : files) {
         test::write_file(dir / name, bytes);
-        const Read got = read_lines(dir / name);
-        EXPECT_EQ(got.problem, "") << name;
-        EXPECT_TRUE(got.lines == expected) << name << ": " << got.lines.size() << " lines";
+        for (const std::size_t ahead : ahead_from) {
+            SCOPED_TRACE(name + (ahead == 0 ? ", inflated ahead" : ""));
+            const Read got = read_lines(dir / name, ahead);
+            EXPECT_EQ(got.problem, "");
+            EXPECT_TRUE(got.lines == expected) << got.lines.size() << " lines";
+            // A reader that stops early stops the inflating.
+            LineBlocks first(dir / name, std::size_t{8} << 20, ahead);
+            std::string_view line;
+            ASSERT_TRUE(first.next(line));
+            EXPECT_EQ(line, expected[0]);
+        }
     }
     fs::remove_all(dir);
 }
@@ -117,7 +131,7 @@ TEST(LineBlocks, DamagedGzipIsAProblem)
     const fs::path path = fs::temp_directory_path() / "phipsi-line-blocks-damaged.gz";
     for (const auto& [what, bytes] : cases) {
         test::write_file(path, bytes);
-        EXPECT_NE(read_lines(path).problem, "") << what;
+        for (const std::size_t ahead : ahead_from) EXPECT_NE(read_lines(path, ahead).problem, "") << what;
     }
     fs::remove(path);
 }
