@@ -29,6 +29,9 @@ void TableStream::chain(const gemmi::Structure& piece, std::size_t model_index, 
         std::vector<BackboneRow>& rows = chain_rows_.emplace_back();
         rows.reserve(chain.residues.size());
         append_chain_rows(chain, number, selection_, rows);
+        // Kept until the model is scored: at their size, not the chain's
+        // (its waters and ligands make no rows).
+        rows.shrink_to_fit();
         rows_ += rows.size();
     }
     any_backbone_ = any_backbone_ || has_backbone(chain);

@@ -103,8 +103,13 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
                         std::size_t chain_index)
 {
     begin(model, model_index);
-    walker_.walk(chain, model_index, chain_index, current_.residues.emplace_back());
+    // Both kept until the model is scored: at their size, not the size
+    // their growth left them.
+    std::vector<RamalyzeResidue>& residues = current_.residues.emplace_back();
+    walker_.walk(chain, model_index, chain_index, residues);
+    residues.shrink_to_fit();
     current_.chains.push_back(ca_chain(chain));
+    current_.chains.back().shrink_to_fit();
 }
 
 void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled)
