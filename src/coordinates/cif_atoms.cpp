@@ -378,7 +378,11 @@ bool CifStream::atom_row()
     if (alt.size() != 1) return decline("an alternate location of more than one letter");
     atom.altloc = is_null(alt) ? '\0' : alt[0];
     atom.element = unquoted(field_[c_type_symbol]);
-    if (!number(field_[c_x], atom.x) || !number(field_[c_y], atom.y) || !number(field_[c_z], atom.z))
+    // gemmi reads any coordinate (one that is not a number is NaN), and only
+    // the atoms the slim structure keeps whole have theirs looked at: only
+    // theirs are read, and only theirs can make the file declined.
+    if (SlimStructure::keeps(atom.name) &&
+        (!number(field_[c_x], atom.x) || !number(field_[c_y], atom.y) || !number(field_[c_z], atom.z)))
         return decline("a coordinate that is not a plain number");
     atoms_.add(atom);
     return true;

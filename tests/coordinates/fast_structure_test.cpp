@@ -461,6 +461,9 @@ TEST(FastReader, HandMadeMmcif)
         {"auth_seq_id with a letter", replaced(base, " 10 2 A 1\n", " 10 2B A 1\n"), false},
         {"coordinate with uncertainty", replaced(base, "3.975", "3.975(3)"), false},
         {"null coordinate", replaced(base, "3.975", "?"), false},
+        // gemmi reads it as NaN, and no output looks at a side chain's place.
+        {"a side chain's coordinates that are not numbers",
+         base + "ATOM 13 C CG . ALA A 1 1 ? ? 1.2.3 abc 1 10 1 A 1\n", true},
         {"carriage returns", replaced(base, "\n", "\r\n"), false},
         {"unterminated quote", base + "_struct.title 'no end\n", false},
         {"unterminated text field", base + "_struct.title\n;no end\n", false},
