@@ -2,12 +2,15 @@
 // gemmi. Wherever the fast reader reads a file, gemmi must read it too and
 // give the same rows to the bit and the same note, and the two structures
 // (each reading of a PDB file) the same facts, Rama-Z cells, phenix.ramalyze
-// text and Rama-Z text; the automatic
+// text and Rama-Z text; the tables' reading, a chain at a time, the same
+// rows, note and Rama-Z cells as gemmi's whole structure; the automatic
 // choice must always give what gemmi gives, rows or error.
 //
 // Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
 // bit 2 select model 2), bytes 1.. the file.
 #include "coordinates/read_rows.hpp"
+#include "formats/table_columns.hpp"
+#include "formats/table_stream.hpp"
 #include "structure/structure_file.hpp"
 #include "support/structure_outputs.hpp"
 
@@ -18,8 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -63,6 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     test::structure_outputs(whole, gemmi.rows, sel, facts))
                 std::abort();
         }
+    if (fast.error.empty()) {
+        TableStream stream(sel);
+        const std::optional<PdbFacts> facts = fast_stream(file.path, Reader::fast, stream);
+        const StreamedTable streamed = stream.finish(facts.value());
+        std::vector<BackboneRow> rows;
+        for (const std::vector<BackboneRow>& chain : streamed.chains)
+            rows.insert(rows.end(), chain.begin(), chain.end());
+        const TableFile whole = read_table_file(file.path, sel);
+        if (!whole.file.error.empty() || streamed.note != whole.file.note || rows != whole.file.rows ||
+            test::table_text(rows, streamed.rama_z.get()) !=
+                test::table_text(whole.file.rows, whole.rama_z.get()))
+            std::abort();
+    }
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
         std::abort();
     return 0;
