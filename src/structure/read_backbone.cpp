@@ -32,24 +32,11 @@ BackboneFile rows_of(const Reading& read, const Selection& selection)
 
 }  // namespace
 
-namespace {
-
-std::string empty_note(bool any_backbone)
-{
-    return any_backbone ? "no residue matches the selection"
-                        : "no amino-acid residues (none has N, CA and C)";
-}
-
-}  // namespace
-
-void note_when_empty(BackboneFile& file, bool any_backbone)
-{
-    if (file.rows.empty()) file.note = empty_note(any_backbone);
-}
-
 std::string reading_note(bool any_rows, bool any_backbone, const PdbFacts& facts)
 {
-    std::string note = any_rows ? "" : empty_note(any_backbone);
+    std::string note = any_rows       ? ""
+                       : any_backbone ? "no residue matches the selection"
+                                      : "no amino-acid residues (none has N, CA and C)";
     if (facts.left_justified_names)
         note += std::string(note.empty() ? "" : "; ") +
                 "atom names start in column 13 and no element is given: N, CA and C read by name";

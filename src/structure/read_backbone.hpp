@@ -22,13 +22,10 @@ struct BackboneFile {
 
 BackboneFile read_backbone(const std::string& path, const Selection& selection);
 
-// Sets the note of a file without rows: whether it has no amino acids at all
-// (no residue with N, CA and C) or none matched the selection.
-void note_when_empty(BackboneFile& file, bool any_backbone);
-
 // Every note of a file whose rows are all made (`any_rows`: whether there
-// are any): note_when_empty's, and what the PDB text showed (`facts`) that
-// is worth saying.
+// are any): for a file without rows, whether it has no amino acids at all
+// (`any_backbone`: some residue has N, CA and C) or none matched the
+// selection; and what the PDB text showed (`facts`) that is worth saying.
 std::string reading_note(bool any_rows, bool any_backbone, const PdbFacts& facts);
 
 // The rows of a structure already read, for a caller that needs the
