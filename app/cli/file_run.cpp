@@ -7,6 +7,7 @@
 
 #include "cli/figure_output.hpp"
 #include "coordinates/read_rows.hpp"
+#include "coordinates/stdin_copy.hpp"
 #include "formats/table_columns.hpp"
 #include "formats/table_stream.hpp"
 #include "structure/read_backbone.hpp"
@@ -80,12 +81,17 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     ItemResult out;
     const bool figure = !figure_path(o, path).empty();
     Reader reader = o.reader;
+    // The file the readers read: standard input through a copy, so that the
+    // fast reader can try it and gemmi still read it whole after.
+    const std::optional<StandardInputCopy> input_copy =
+        path == "-" && reader != Reader::gemmi ? StandardInputCopy::make() : std::nullopt;
+    const std::string& source = input_copy ? input_copy->path() : path;
     // A table takes only the rows and their Rama-Z: the fast reader hands
     // the file over a chain at a time, and no structure of the whole file
     // is held. (A figure takes the structure.)
     if (run.format.table && !figure) {
         TableStream stream(o.selection);
-        if (const std::optional<PdbFacts> facts = fast_stream(path, reader, stream)) {
+        if (const std::optional<PdbFacts> facts = fast_stream(source, reader, stream)) {
             StreamedTable table = stream.finish(*facts);
             write_streamed_table(run, index, table, *facts, out);
             return out;
@@ -102,35 +108,35 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     gemmi::Structure meant;
     const gemmi::Structure* rows_from = &structure;
     const bool phenix = run.format.needs == Needs::structure;
-    if (std::optional<FastReading> fast = fast_read(path, reader, phenix ? ReadAs::phenix : ReadAs::meant)) {
+    if (std::optional<FastReading> fast =
+            fast_read(source, reader, phenix ? ReadAs::phenix : ReadAs::meant)) {
         structure = std::move(fast->structure);
         facts = fast->facts;
         rows_facts = facts;
         // mmCIF has one reading; a PDB file's rows are read as its writer
-        // meant it, which phenix.ramalyze's reading is not. The file is on
-        // disk (the fast reader leaves standard input to gemmi): it is read
-        // again.
+        // meant it, which phenix.ramalyze's reading is not. The file can
+        // be read again (standard input through its copy): it is.
         if (phenix && need_rows && structure.input_format == gemmi::CoorFormat::Pdb) {
-            if (std::optional<FastReading> rows = fast_read(path, reader, ReadAs::meant)) {
+            if (std::optional<FastReading> rows = fast_read(source, reader, ReadAs::meant)) {
                 meant = std::move(rows->structure);
                 rows_facts = rows->facts;
             } else {
-                meant = read_structure_file(path, &rows_facts, ReadAs::meant);
+                meant = read_structure_file(source, &rows_facts, ReadAs::meant);
             }
             rows_from = &meant;
         }
     } else if (phenix) {
         // phenix.ramalyze reads atom names and TER records its own way, the
         // rows as the file's writer meant them: two readings of one text,
-        // since standard input cannot be read twice.
-        std::string text = TextSource(path).read_rest();
+        // read once (standard input may have had no copy).
+        std::string text = TextSource(source).read_rest();
         if (need_rows) {
             meant = read_structure_text(text, path, &rows_facts, ReadAs::meant);
             rows_from = &meant;
         }
         structure = read_structure_text(std::move(text), path, &facts, ReadAs::phenix);
     } else {
-        structure = read_structure_file(path, &facts, ReadAs::meant);
+        structure = read_structure_file(source, &facts, ReadAs::meant);
         rows_facts = facts;
     }
     BackboneFile file;

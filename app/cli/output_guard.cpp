@@ -1,5 +1,6 @@
 #include "cli/output_guard.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,9 @@ std::string output_problem(const Options& o)
 {
     // The list may have named standard input too.
     if (std::string problem = closed_input_problem(o); !problem.empty()) return problem;
+    // Two readings of standard input would share its bytes between them.
+    if (std::count(o.files.begin(), o.files.end(), "-") > 1)
+        return "-: standard input is named more than once";
     if (std::string problem = figure_problem(o); !problem.empty()) return problem;
     // Inputs that exist as regular files; a missing one fails on its own
     // when read, and a name not yet taken cannot be an input.

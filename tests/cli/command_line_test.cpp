@@ -140,6 +140,40 @@ TEST(CommandLine, FilesFromListAndStandardInput)
     EXPECT_EQ(piped.out, renamed);
 }
 
+// Standard input through a pipe or from a file gives the bytes gemmi's
+// reading of it gives, whether the fast reader reads it or declines it part
+// way (a_structure.pdb, whose MODEL record is cut short) and gemmi reads it
+// again; --reader fast reads it too.
+TEST(CommandLine, StandardInputThroughEitherReader)
+{
+    for (const std::string name : {"1tii.pdb", "a_structure.pdb", "structures/1orc.cif.gz"})
+        for (const std::string format : {"tsv", "ramalyze"}) {
+            SCOPED_TRACE(name + " " + format);
+            const std::string file = quoted(data + name);
+            ShellRun gemmi = shell(exe + " --reader gemmi --format " + format + " - < " + file);
+            ShellRun piped = shell("cat " + file + " | " + exe + " --format " + format + " -");
+            ShellRun redirected = shell(exe + " --format " + format + " - < " + file);
+            ASSERT_EQ(gemmi.status, 0) << gemmi.err;
+            EXPECT_NE(gemmi.out, "");
+            for (const ShellRun* r : {&piped, &redirected}) {
+                EXPECT_EQ(r->status, 0);
+                EXPECT_EQ(r->out, gemmi.out);
+                EXPECT_EQ(r->err, gemmi.err);
+            }
+            if (name != "a_structure.pdb") {
+                ShellRun fast =
+                    shell("cat " + file + " | " + exe + " --reader fast --format " + format + " -");
+                EXPECT_EQ(fast.status, 0) << fast.err;
+                EXPECT_EQ(fast.out, gemmi.out);
+            }
+        }
+    // Named twice, its bytes would be shared between two readings.
+    ShellRun twice = shell("cat " + quoted(data + "1tii.pdb") + " | " + exe + " -j 2 --format tsv - -");
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.out, "");
+    EXPECT_EQ(twice.err, "phipsiplot: -: standard input is named more than once\n");
+}
+
 TEST(CommandLine, FormatsAndSelection)
 {
     ShellRun csv = shell(run_in(data, "--format csv --model 2 --chain A --range 3:4 1LCD.pdb"));
