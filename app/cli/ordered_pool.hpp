@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/held_text.hpp"
 #include "figure/rama_figure.hpp"
 
 namespace phipsi::cli {
 
 struct ItemResult {
-    std::string text;               // the output for the item
+    HeldText text;                  // the output for the item
     std::string error;              // why it failed; empty when it did not
     std::string note;               // a remark worth a line on standard error
     bool missed = false;            // a selection was given and took no residue of the file
