@@ -52,6 +52,8 @@ public:
     std::size_t size() const { return held_ + spilled_; }
     // How much went to the temporary file.
     std::size_t spilled() const { return spilled_; }
+    // The memory the text holds.
+    std::size_t memory() const { return counted_; }
 
     // Hands the text to `emit` in order, in blocks, until it returns false.
     // False when it did, or when the temporary file could not be read back

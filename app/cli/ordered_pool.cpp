@@ -9,8 +9,16 @@
 
 namespace phipsi::cli {
 
+std::size_t ItemResult::held_bytes() const
+{
+    std::size_t bytes =
+        text.memory() + error.capacity() + note.capacity() + points.capacity() * sizeof(RamaPoint);
+    for (const RamaPoint& p : points) bytes += p.id.capacity();
+    return bytes;
+}
+
 void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(std::size_t)>& work,
-                  const std::function<bool(std::size_t, ItemResult&)>& deliver)
+                  const std::function<bool(std::size_t, ItemResult&)>& deliver, std::size_t waiting_bytes)
 {
     jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(jobs, 1u), n));
     if (jobs <= 1) {
@@ -30,17 +38,26 @@ void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(s
     std::mutex mutex;
     std::condition_variable ready, room;
     std::size_t next_start = 0, next_deliver = 0;
+    std::size_t waiting = 0;  // bytes held by the results in `slots`
     bool stop = false;
 
     auto worker = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            room.wait(lock, [&] { return stop || next_start >= n || next_start < next_deliver + window; });
+            // With nothing waiting, the next item always starts: the one
+            // whose turn it is never waits for room.
+            room.wait(lock, [&] {
+                return stop || next_start >= n ||
+                       (next_start < next_deliver + window &&
+                        (waiting <= waiting_bytes || next_start == next_deliver));
+            });
             if (stop || next_start >= n) return;
             const std::size_t i = next_start++;
             lock.unlock();
             ItemResult r = work(i);
+            const std::size_t bytes = r.held_bytes();
             lock.lock();
+            waiting += bytes;
             slots[i % window] = std::move(r);
             ready.notify_all();
         }
@@ -55,6 +72,7 @@ void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(s
             ready.wait(lock, [&] { return slots[i % window].has_value(); });
             r = std::move(*slots[i % window]);
             slots[i % window].reset();
+            waiting -= r.held_bytes();
             next_deliver = i + 1;
         }
         room.notify_all();
