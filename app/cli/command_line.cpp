@@ -86,9 +86,14 @@ int run_files(const Options& o)
     // Files' texts waiting for their turn keep this much memory between
     // them, whatever -j and the files' sizes; the rest waits on disk.
     HoldBudget budget(held_memory_per_run);
-    const FileRun run = file_run(
+    FileRun run = file_run(
         o, use_color(o.color, o.output.empty() && ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"), term),
         &budget, held_memory_per_file);
+    // The file whose turn it is writes straight to an output that can take
+    // back what a file failing part way wrote; to any other, each file's
+    // text goes whole once the file has succeeded.
+    OutputTurn turn(sink);
+    if (sink.can_take_back()) run.turn = &turn;
     int status = 0;
     bool output_gone = false;
     auto emit = [&](std::string_view bytes) {
@@ -128,7 +133,14 @@ int run_files(const Options& o)
             matched = matched || (r.error.empty() && !r.missed);
             if (r.error.empty() && combined) combined->add(r.points);
             std::string problem;
-            if (!r.text.send(emit, problem)) {
+            if (r.text.went_out()) {
+                r.text.keep();
+                if (r.text.out_status() != OutputSink::Status::ok) {
+                    if (r.text.out_status() == OutputSink::Status::failed) status = fail(sink.error());
+                    output_gone = true;
+                    return false;
+                }
+            } else if (!r.text.send(emit, problem)) {
                 // Part of the file may be out: the run stops, and an -o file
                 // is not put in place.
                 if (!problem.empty()) status = fail(o.files[i] + ": " + problem);
@@ -137,6 +149,9 @@ int run_files(const Options& o)
             }
             progress.done(i + 1);
             return true;
+        },
+        [&](std::size_t i) {
+            if (run.turn) run.turn->begin(i);
         });
     progress.clear();
     if (!output_gone && sink.finish() == OutputSink::Status::failed) status = fail(sink.error());

@@ -26,7 +26,8 @@ FileRun file_run(const Options& o, bool color, HoldBudget* budget, std::size_t h
                 TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
                 PlotOptions{},
                 budget,
-                held_per_file};
+                held_per_file,
+                nullptr};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;
@@ -83,7 +84,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     const Options& o = run.options;
     const std::string& path = o.files[index];
     ItemResult out;
-    if (run.budget) out.text = HeldText(*run.budget, run.held_per_file);
+    if (run.budget) out.text = HeldText(*run.budget, run.held_per_file, run.turn, index);
     const bool figure = !figure_path(o, path).empty();
     Reader reader = o.reader;
     // The file the readers read: standard input through a copy, so that the

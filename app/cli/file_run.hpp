@@ -34,6 +34,9 @@ struct FileRun {
     // HeldText); none: each text held whole in memory.
     HoldBudget* budget = nullptr;
     std::size_t held_per_file = 0;  // of the budget, at most this for one file
+    // With a budget: the output a file writes to straight in its turn, when
+    // there is one.
+    OutputTurn* turn = nullptr;
 };
 
 // What one reading of a file gives the writers.

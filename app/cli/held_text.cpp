@@ -23,7 +23,9 @@ bool HoldBudget::take(std::size_t bytes)
 HeldText::HeldText(HeldText&& other) noexcept
     : blocks_(std::move(other.blocks_)), held_(std::exchange(other.held_, 0)),
       counted_(std::exchange(other.counted_, 0)), fd_(std::exchange(other.fd_, -1)),
-      spilled_(std::exchange(other.spilled_, 0)), budget_(other.budget_), limit_(other.limit_)
+      spilled_(std::exchange(other.spilled_, 0)), budget_(other.budget_), limit_(other.limit_),
+      turn_(other.turn_), index_(other.index_), direct_(std::exchange(other.direct_, false)),
+      kept_(other.kept_), mark_(other.mark_), status_(other.status_)
 {
 }
 
@@ -38,6 +40,12 @@ HeldText& HeldText::operator=(HeldText&& other) noexcept
         spilled_ = std::exchange(other.spilled_, 0);
         budget_ = other.budget_;
         limit_ = other.limit_;
+        turn_ = other.turn_;
+        index_ = other.index_;
+        direct_ = std::exchange(other.direct_, false);
+        kept_ = other.kept_;
+        mark_ = other.mark_;
+        status_ = other.status_;
     }
     return *this;
 }
@@ -46,6 +54,11 @@ HeldText::~HeldText() { release(); }
 
 void HeldText::release()
 {
+    // Dropped without being kept: the file failed after its text began to
+    // go out, and contributes nothing. Its turn is not over, so the output
+    // is still this thread's.
+    if (direct_ && !kept_ && status_ == OutputSink::Status::ok) turn_->sink().take_back(mark_);
+    direct_ = false;
     if (budget_ && counted_) budget_->give_back(counted_);
     counted_ = 0;
     if (fd_ >= 0) ::close(fd_);
@@ -55,9 +68,42 @@ void HeldText::release()
     spilled_ = 0;
 }
 
+void HeldText::put(std::string_view bytes)
+{
+    if (status_ == OutputSink::Status::ok) status_ = turn_->sink().write(bytes);
+}
+
+void HeldText::go_out()
+{
+    mark_ = turn_->sink().position();
+    direct_ = true;
+    std::string problem;
+    if (!send(
+            [&](std::string_view bytes) {
+                put(bytes);
+                return status_ == OutputSink::Status::ok;
+            },
+            problem) &&
+        !problem.empty())
+        throw HoldError(problem);
+    // What was held is out: its memory and temporary file go.
+    if (budget_ && counted_) budget_->give_back(counted_);
+    counted_ = 0;
+    blocks_.clear();
+    held_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    spilled_ = 0;
+}
+
 void HeldText::take(std::string& block)
 {
     if (block.empty()) return;
+    if (!direct_ && turn_ && turn_->is(index_)) go_out();
+    if (direct_) {
+        put(block);
+        return;
+    }
     // Once the text has spilled, the rest follows it: the file holds the end.
     if (fd_ < 0) {
         // What the block's buffer takes, not only its text.

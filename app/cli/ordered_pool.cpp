@@ -18,14 +18,20 @@ std::size_t ItemResult::held_bytes() const
 }
 
 void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(std::size_t)>& work,
-                  const std::function<bool(std::size_t, ItemResult&)>& deliver, std::size_t waiting_bytes)
+                  const std::function<bool(std::size_t, ItemResult&)>& deliver,
+                  const std::function<void(std::size_t)>& turn, std::size_t waiting_bytes)
 {
+    const auto begin_turn = [&](std::size_t i) {
+        if (turn) turn(i);
+    };
     jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(jobs, 1u), n));
     if (jobs <= 1) {
         for (std::size_t i = 0; i < n; ++i) {
+            begin_turn(i);
             ItemResult r = work(i);
-            if (!deliver(i, r)) return;
+            if (!deliver(i, r)) break;
         }
+        begin_turn(n);
         return;
     }
     // Results wait here for their turn. A file several times the size of
@@ -66,6 +72,7 @@ void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(s
     for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
 
     for (std::size_t i = 0; i < n; ++i) {
+        begin_turn(i);
         ItemResult r;
         {
             std::unique_lock lock(mutex);
@@ -82,6 +89,7 @@ void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(s
             break;
         }
     }
+    begin_turn(n);
     room.notify_all();
     for (std::thread& t : threads) t.join();
 }

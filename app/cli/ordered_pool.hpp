@@ -27,10 +27,14 @@ struct ItemResult {
 
 // deliver returns false to stop early (the output is gone): no more items
 // are started, and run_in_order returns once the running ones end.
-// waiting_bytes: what the finished results waiting for their turn may hold
-// before no more items are started (each worker may then finish one more).
+// turn, when given, is told on the calling thread when an item's turn
+// begins: every item before it delivered, and none delivered until it ends;
+// n when none comes. waiting_bytes: what the finished results waiting for
+// their turn may hold before no more items are started (each worker may then
+// finish one more).
 void run_in_order(std::size_t n, unsigned jobs, const std::function<ItemResult(std::size_t)>& work,
                   const std::function<bool(std::size_t, ItemResult&)>& deliver,
+                  const std::function<void(std::size_t)>& turn = {},
                   std::size_t waiting_bytes = std::size_t{64} << 20);
 
 }  // namespace phipsi::cli

@@ -45,7 +45,7 @@ TEST(RunInOrder, ResultsWaitingBehindASlowItemAreBoundedByTheirMemory)
                 order.push_back(i);
                 return true;
             },
-            limit_in_results * bytes);
+            {}, limit_in_results * bytes);
         ASSERT_EQ(order.size(), n);
         for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(order[i], i);
         // The waiting results may reach the limit by less than one result,
