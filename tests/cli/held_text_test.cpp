@@ -4,12 +4,15 @@
 #include "cli/file_run.hpp"
 #include "cli/held_text.hpp"
 #include "formats/text_blocks.hpp"
+#include "support/files.hpp"
+#include "support/shell_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -116,6 +119,43 @@ TEST(HeldText, AReceiverThatStopsStopsTheSending)
     EXPECT_FALSE(text.send([&](std::string_view) { return ++calls < 2; }, problem));
     EXPECT_EQ(calls, 2u);
     EXPECT_EQ(problem, "");
+}
+
+// In its turn a text goes straight to an output that can take it back; a
+// text dropped without being kept (its file failed) is taken back, and the
+// output reads as if it had never been written.
+TEST(HeldText, InItsTurnTheTextGoesOutAndIsTakenBackUnlessKept)
+{
+    test::TempDir tmp;
+    const std::string path = tmp / "out.tsv";
+    OutputSink sink(path);
+    ASSERT_EQ(sink.error(), "");
+    ASSERT_TRUE(sink.can_take_back());
+    EXPECT_FALSE(OutputSink("").can_take_back());  // standard output
+    ASSERT_EQ(sink.write("header\n"), OutputSink::Status::ok);
+    OutputTurn turn(sink);
+    HoldBudget budget(1 << 20);
+    std::vector<std::string> blocks = numbered_blocks(3, 40);
+    {
+        HeldText failed(budget, 1 << 20, &turn, 0);
+        std::string early = blocks[0];
+        failed.take(early);  // before its turn: held
+        EXPECT_FALSE(failed.went_out());
+        turn.begin(0);
+        std::string late = blocks[1];
+        failed.take(late);
+        EXPECT_TRUE(failed.went_out());
+        EXPECT_FALSE(std::filesystem::exists(path));  // written to its temporary until finish()
+    }
+    turn.begin(1);
+    HeldText kept(budget, 1 << 20, &turn, 1);
+    std::string block = blocks[2];
+    kept.take(block);
+    ASSERT_TRUE(kept.went_out());
+    EXPECT_EQ(kept.out_status(), OutputSink::Status::ok);
+    kept.keep();
+    EXPECT_EQ(sink.finish(), OutputSink::Status::ok);
+    EXPECT_EQ(test::read_file(path), "header\n" + blocks[2]);
 }
 
 // A writer's blocks: whole lines, each block but the last at least a block's
