@@ -31,7 +31,11 @@ public:
     std::string& text() { return text_; }
     void line_end()
     {
-        if (receiver_ && text_.size() >= block_size) hand_on();
+        if (receiver_ && text_.size() >= block_size) {
+            hand_on();
+            // A line more than a block: the next need not double its way up.
+            if (text_.capacity() < block_size) text_.reserve(block_size + (block_size >> 2));
+        }
     }
     // Hands on what is left; the writer's caller calls it once at the end.
     void flush()
@@ -44,8 +48,6 @@ private:
     {
         receiver_->take(text_);
         text_.clear();
-        // A line more than a block: the string need not double its way up.
-        if (text_.capacity() < block_size) text_.reserve(block_size + (block_size >> 2));
     }
 
     std::string own_;
