@@ -173,8 +173,9 @@ ItemResult process_file(const FileRun& run, std::size_t index)
     } catch (const ReadError& e) {
         return ItemResult{{}, e.what(), {}, false, {}};
     } catch (const HoldError& e) {
-        // Whatever of the text was kept goes with the file's result: a file
-        // is written whole or not at all.
+        // The text kept so far is dropped with the rest of the file's
+        // result (and taken back if it went out): a file is written whole
+        // or not at all.
         return ItemResult{{}, e.what(), {}, false, {}};
     } catch (const std::bad_alloc&) {
         return ItemResult{{}, "out of memory", {}, false, {}};
