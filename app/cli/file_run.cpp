@@ -18,11 +18,16 @@
 
 namespace phipsi::cli {
 
-FileRun file_run(const Options& o, bool color)
+FileRun file_run(const Options& o, bool color, HoldBudget* budget, std::size_t held_per_file)
 {
     const FormatEntry& format = format_entry(o.format);
-    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
-                PlotOptions{}};
+    FileRun run{o,
+                format,
+                TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
+                PlotOptions{},
+                budget,
+                held_per_file,
+                nullptr};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;
@@ -65,13 +70,13 @@ void write_streamed_table(const FileRun& run, std::size_t index, StreamedTable& 
     for (const std::vector<BackboneRow>& rows : table.chains) unevaluated.add(rows);
     add_note(out, unevaluated.text(run.plot.modified));
     const gemmi::Structure none;
-    out.text.reserve(128 * table.rows);
+    TextBlocks text(out.text);
     for (std::vector<BackboneRow>& rows : table.chains) {
-        run.format.write(run,
-                         FileContents{run.options.files[index], index, none, facts, rows, table.rama_z.get()},
-                         out.text);
+        run.format.write(
+            run, FileContents{run.options.files[index], index, none, facts, rows, table.rama_z.get()}, text);
         rows = {};
     }
+    text.flush();
 }
 
 ItemResult read_and_write(const FileRun& run, std::size_t index)
@@ -79,6 +84,7 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     const Options& o = run.options;
     const std::string& path = o.files[index];
     ItemResult out;
+    if (run.budget) out.text = HeldText(*run.budget, run.held_per_file, run.turn, index);
     const bool figure = !figure_path(o, path).empty();
     Reader reader = o.reader;
     // The file the readers read: standard input through a copy, so that the
@@ -144,7 +150,11 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         file = backbone_of(*rows_from, o.selection, rows_facts);
         if (!take_rows(run, file, out)) return out;
     }
-    run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
+    {
+        TextBlocks text(out.text);
+        run.format.write(run, FileContents{path, index, structure, facts, file.rows}, text);
+        text.flush();
+    }
     if (figure && combines(o))
         out.points = combined_points(o, path, file.rows);
     else if (figure)
@@ -161,6 +171,11 @@ ItemResult process_file(const FileRun& run, std::size_t index)
     try {
         return read_and_write(run, index);
     } catch (const ReadError& e) {
+        return ItemResult{{}, e.what(), {}, false, {}};
+    } catch (const HoldError& e) {
+        // The text kept so far is dropped with the rest of the file's
+        // result (and taken back if it went out): a file is written whole
+        // or not at all.
         return ItemResult{{}, e.what(), {}, false, {}};
     } catch (const std::bad_alloc&) {
         return ItemResult{{}, "out of memory", {}, false, {}};
