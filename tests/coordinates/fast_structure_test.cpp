@@ -143,26 +143,26 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(sink.seen, grouping(read_structure_file(path))) << path;
         // The tables' reading, a chain at a time, against gemmi's whole
         // structure: the same rows, notes and Rama-Z cells.
-        TableStream stream(selection);
+        std::vector<BackboneRow> rows;
+        std::string text;
+        TableStream stream(selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores) {
+            EXPECT_FALSE(chain.empty()) << path;
+            rows.insert(rows.end(), chain.begin(), chain.end());
+            text += test::table_text(chain, &scores);
+        });
         const std::optional<PdbFacts> streamed_facts = fast_stream(path, Reader::fast, stream);
         ASSERT_TRUE(streamed_facts.has_value());
         const StreamedTable streamed = stream.finish(*streamed_facts);
-        std::vector<BackboneRow> rows;
-        for (const std::vector<BackboneRow>& chain : streamed.chains) {
-            EXPECT_FALSE(chain.empty()) << path;
-            rows.insert(rows.end(), chain.begin(), chain.end());
-        }
+        EXPECT_FALSE(streamed.reread) << path;
         EXPECT_EQ(streamed.rows, rows.size()) << path;
         const TableFile whole = read_table_file(path, selection);
         ASSERT_EQ(whole.file.error, "") << path;
         EXPECT_EQ(streamed.note, whole.file.note) << path;
         expect_same_rows(rows, whole.file.rows, path + ", streamed");
-        EXPECT_EQ(test::table_text(rows, streamed.rama_z.get()),
-                  test::table_text(whole.file.rows, whole.rama_z.get()))
-            << path << ", streamed";
+        EXPECT_EQ(text, test::table_text(whole.file.rows, whole.rama_z.get())) << path << ", streamed";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
-        TableStream stream(selection);
+        TableStream stream(selection, [](const std::vector<BackboneRow>&, const RamaZByModel&) {});
         EXPECT_FALSE(fast_stream(path, Reader::automatic, stream).has_value()) << path;
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
