@@ -514,6 +514,31 @@ TEST(FastReader, HandMadeMmcif)
     }
 }
 
+// A row looks up the scores of the model whose number is its own: with
+// models numbered 1 and 01 the rows of both find the first model's scores
+// first, which the second model's rows, handed on alone, would not. The
+// stream says so, and the program reads such a file whole.
+TEST(FastReader, ModelNumbersThatRepeatAreReadWhole)
+{
+    std::string text = atom_table(file_order(), {"1", "01"});
+    // The second model's middle CA moved out of the plane: its own scores
+    // are not the first's.
+    text.replace(text.rfind("2.846 0.000"), 11, "2.846 0.600");
+    test::TempDir tmp;
+    const std::string path = tmp / "numbers.cif";
+    test::write_file(path, text);
+    TableStream stream({}, [](const std::vector<BackboneRow>&, const RamaZByModel&) {});
+    const std::optional<PdbFacts> facts = fast_stream(path, Reader::fast, stream);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_TRUE(stream.finish(*facts).reread);
+    const std::string command = test::quoted(PHIPSIPLOT) + " --format tsv " + test::quoted(path);
+    const test::ShellRun fast = test::shell(command + " --reader fast");
+    const test::ShellRun gemmi = test::shell(command + " --reader gemmi");
+    EXPECT_EQ(gemmi.status, 0) << gemmi.err;
+    EXPECT_EQ(fast.status, 0) << fast.err;
+    EXPECT_EQ(fast.out, gemmi.out);
+}
+
 // One ATOM or HETATM line in the fixed columns; `name` is the four-column
 // name field as written, `element` columns 77-78 (blank: none given).
 std::string pdb_atom(const char* record, const char* name, char altloc, const char* resname,
