@@ -71,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fast.error.empty()) {
         std::vector<BackboneRow> rows;
         std::string text;
-        TableStream stream(sel, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores) {
-            rows.insert(rows.end(), chain.begin(), chain.end());
-            text += test::table_text(chain, &scores);
-        });
+        TableStream stream(
+            sel, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores, std::size_t) {
+                rows.insert(rows.end(), chain.begin(), chain.end());
+                text += test::table_text(chain, &scores);
+            });
         const std::optional<PdbFacts> facts = fast_stream(file.path, Reader::fast, stream);
         const StreamedTable streamed = stream.finish(facts.value());
         const TableFile whole = read_table_file(file.path, sel);

@@ -74,11 +74,14 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         UnevaluatedNote unevaluated;
         const gemmi::Structure none;
         const PdbFacts no_facts;  // the scores come with the rows
-        TableStream stream(
-            o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores) {
-                unevaluated.add(rows);
-                run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, out.text);
-            });
+        TableStream stream(o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores,
+                                            std::size_t coming) {
+            unevaluated.add(rows);
+            // A row is about a hundred characters: the text grows once
+            // per model, not by doubling through a large one.
+            out.text.reserve(out.text.size() + 128 * coming);
+            run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, out.text);
+        });
         if (const std::optional<PdbFacts> facts = fast_stream(source, reader, stream)) {
             const StreamedTable table = stream.finish(*facts);
             if (!table.reread) {

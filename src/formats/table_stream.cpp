@@ -19,6 +19,14 @@ enum RowFlag : std::uint8_t {
     counted_conformer = 32,
 };
 
+template <class Model>
+std::size_t rows_of(const Model& model)
+{
+    std::size_t rows = 0;
+    for (const auto& chain : model.chains) rows += chain.rows.size();
+    return rows;
+}
+
 std::optional<double> angle(double value, std::uint8_t flags, std::uint8_t flag)
 {
     return flags & flag ? std::optional<double>(value) : std::nullopt;
@@ -98,7 +106,7 @@ void TableStream::model_end(const gemmi::Structure& piece, std::size_t model_ind
         labelled = model_index > 0 || !last;
     else if (so_far.model_records)
         labelled = true;
-    scores.model_end(piece.models.back(), model_index, labelled);
+    scores.model_end(piece.models.back(), model_index, labelled, last);
     take_scored();
 }
 
@@ -123,7 +131,8 @@ void TableStream::take_scored()
         handed_numbers_.insert(own);
         std::vector<ModelSites> alone;
         alone.push_back(std::move(sites));
-        hand_on(model, RamaZByModel(std::move(alone)));
+        std::size_t coming = rows_of(model);
+        hand_on(model, RamaZByModel(std::move(alone)), coming);
     }
     unscored_.erase(unscored_.begin(), unscored_.begin() + static_cast<std::ptrdiff_t>(scored.size()));
     if (reread_) {
@@ -133,9 +142,9 @@ void TableStream::take_scored()
     }
 }
 
-void TableStream::hand_on(const Model& model, const RamaZByModel& scores)
+void TableStream::hand_on(Model& model, const RamaZByModel& scores, std::size_t& coming)
 {
-    for (const Chain& chain : model.chains) {
+    for (Chain& chain : model.chains) {
         made_.resize(chain.rows.size());
         for (std::size_t i = 0; i < chain.rows.size(); ++i) {
             const Row& r = chain.rows[i];
@@ -156,7 +165,10 @@ void TableStream::hand_on(const Model& model, const RamaZByModel& scores)
             row.psi = angle(r.psi, r.flags, has_psi);
             row.omega = angle(r.omega, r.flags, has_omega);
         }
-        sink_(made_, scores);
+        sink_(made_, scores, coming);
+        coming -= made_.size();
+        // The text grows as the records go.
+        chain.rows = {};
     }
 }
 
@@ -171,7 +183,9 @@ StreamedTable TableStream::finish(const PdbFacts& facts)
     }
     if (!reread_ && !kept_.empty()) {
         const RamaZByModel scores(std::move(kept_sites_));
-        for (const Model& model : kept_) hand_on(model, scores);
+        std::size_t coming = 0;
+        for (const Model& model : kept_) coming += rows_of(model);
+        for (Model& model : kept_) hand_on(model, scores, coming);
     }
     kept_.clear();
     out.reread = reread_;

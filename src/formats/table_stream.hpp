@@ -53,8 +53,11 @@
 namespace phipsi {
 
 // One chain's rows, in file order, with the scores they look up; the rows
-// go once the call returns.
-using TableChainSink = std::function<void(const std::vector<BackboneRow>& rows, const RamaZByModel& rama_z)>;
+// go once the call returns. `coming`: the rows of this call and of the
+// calls that follow it at once (the rest of the models scored), so that the
+// text they make can be given its room once.
+using TableChainSink =
+    std::function<void(const std::vector<BackboneRow>& rows, const RamaZByModel& rama_z, std::size_t coming)>;
 
 struct StreamedTable {
     std::size_t rows = 0;  // of all chains
@@ -104,7 +107,7 @@ private:
     std::uint32_t code(const std::string& name);
     // The models scored so far handed on, or kept (see above).
     void take_scored();
-    void hand_on(const Model& model, const RamaZByModel& scores);
+    void hand_on(Model& model, const RamaZByModel& scores, std::size_t& coming);
 
     Selection selection_;
     TableChainSink sink_;

@@ -116,7 +116,7 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
                                           pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
 }
 
-RamaZStream::RamaZStream(bool pdb) : pdb_(pdb), walker_(pdb, all_, 0, false) {}
+RamaZStream::RamaZStream(bool pdb) : pdb_(pdb) { walker_.emplace(pdb, all_, 0, false); }
 
 void RamaZStream::begin(const gemmi::Model& model, std::size_t model_index)
 {
@@ -132,7 +132,7 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
 {
     begin(model, model_index);
     walked_.clear();
-    walker_.walk(chain, model_index, chain_index, walked_);
+    walker_->walk(chain, model_index, chain_index, walked_);
     // Both kept until the model is scored, at their size.
     ChainWalk& walk = current_.walks.emplace_back();
     walk.chain = chain.name;
@@ -147,13 +147,17 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
     current_.chains.back().shrink_to_fit();
 }
 
-void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled)
+void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled,
+                            bool last)
 {
     begin(model, model_index);
     ended_.push_back(std::move(current_));
     current_ = Model{};
     open_ = false;
-    if (labelled) score_ended(*labelled);
+    if (labelled && last)
+        finish(*labelled);
+    else if (labelled)
+        score_ended(*labelled);
 }
 
 namespace {
@@ -219,8 +223,8 @@ ModelSites RamaZStream::score(Model& model, bool labelled)
         sites.reserve(walk.residues.size());
         SeenKeys<SeenSite, SeenSiteHash> seen(walk.residues.size());
         for (const Walked& r : walk.residues) {
-            const RamalyzeWalker::Admission a =
-                walker_.admit(labels, walk.chain, model.index, walk.chain_index, r.number, r.icode, r.altloc);
+            const RamalyzeWalker::Admission a = walker_->admit(labels, walk.chain, model.index,
+                                                               walk.chain_index, r.number, r.icode, r.altloc);
             if (!a.listed || r.type == no_type) continue;
             if (!seen.insert({r.number, r.icode, r.phi, r.psi})) continue;
             RamaZSite& site = sites.emplace_back();
@@ -246,7 +250,11 @@ void RamaZStream::score_ended(bool labelled)
     ended_.clear();
 }
 
-void RamaZStream::finish(bool labelled) { score_ended(labelled); }
+void RamaZStream::finish(bool labelled)
+{
+    score_ended(labelled);
+    walker_.reset();
+}
 
 std::vector<ModelSites> RamaZStream::take_scored() { return std::exchange(scored_, {}); }
 

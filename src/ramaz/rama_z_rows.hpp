@@ -99,8 +99,11 @@ public:
     // The model has no more chains (it may have had none). `labelled`: whether
     // phenix labels the file's models, when known by now (a PDB file's MODEL
     // records may still come); a model stays unscored until it is.
-    void model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled);
+    // `last`: no model follows.
+    void model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled,
+                   bool last = false);
     // After the last model's end; `labelled` as known at the end of the file.
+    // Nothing more is handed over then.
     void finish(bool labelled);
     // The models scored since the last call, in file order.
     std::vector<ModelSites> take_scored();
@@ -135,7 +138,8 @@ private:
 
     bool pdb_;
     Selection all_;
-    RamalyzeWalker walker_;
+    // Gone once the file is scored: it keeps every residue listed.
+    std::optional<RamalyzeWalker> walker_;
     std::vector<RamalyzeResidue> walked_;  // one chain's, while it is walked
     Model current_;
     bool open_ = false;         // current_ has begun

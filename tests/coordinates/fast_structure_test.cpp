@@ -145,11 +145,12 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         // structure: the same rows, notes and Rama-Z cells.
         std::vector<BackboneRow> rows;
         std::string text;
-        TableStream stream(selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores) {
-            EXPECT_FALSE(chain.empty()) << path;
-            rows.insert(rows.end(), chain.begin(), chain.end());
-            text += test::table_text(chain, &scores);
-        });
+        TableStream stream(
+            selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores, std::size_t) {
+                EXPECT_FALSE(chain.empty()) << path;
+                rows.insert(rows.end(), chain.begin(), chain.end());
+                text += test::table_text(chain, &scores);
+            });
         const std::optional<PdbFacts> streamed_facts = fast_stream(path, Reader::fast, stream);
         ASSERT_TRUE(streamed_facts.has_value());
         const StreamedTable streamed = stream.finish(*streamed_facts);
@@ -162,7 +163,8 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(text, test::table_text(whole.file.rows, whole.rama_z.get())) << path << ", streamed";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
-        TableStream stream(selection, [](const std::vector<BackboneRow>&, const RamaZByModel&) {});
+        TableStream stream(selection,
+                           [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
         EXPECT_FALSE(fast_stream(path, Reader::automatic, stream).has_value()) << path;
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
@@ -527,7 +529,7 @@ TEST(FastReader, ModelNumbersThatRepeatAreReadWhole)
     test::TempDir tmp;
     const std::string path = tmp / "numbers.cif";
     test::write_file(path, text);
-    TableStream stream({}, [](const std::vector<BackboneRow>&, const RamaZByModel&) {});
+    TableStream stream({}, [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
     const std::optional<PdbFacts> facts = fast_stream(path, Reader::fast, stream);
     ASSERT_TRUE(facts.has_value());
     EXPECT_TRUE(stream.finish(*facts).reread);
