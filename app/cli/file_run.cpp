@@ -85,11 +85,11 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         const gemmi::Structure none;
         const PdbFacts no_facts;  // the scores come with the rows
         std::optional<TextBlocks> text(std::in_place, out.text);
-        TableStream stream(o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores,
-                                            std::size_t) {
-            unevaluated.add(rows);
-            run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, *text);
-        });
+        TableStream stream(
+            o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores, std::size_t) {
+                unevaluated.add(rows);
+                run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, *text);
+            });
         if (const std::optional<PdbFacts> facts = fast_stream(source, reader, stream)) {
             const StreamedTable table = stream.finish(*facts);
             if (!table.reread) {

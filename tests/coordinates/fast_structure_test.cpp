@@ -539,6 +539,12 @@ TEST(FastReader, ModelNumbersThatRepeatAreReadWhole)
     EXPECT_EQ(gemmi.status, 0) << gemmi.err;
     EXPECT_EQ(fast.status, 0) << fast.err;
     EXPECT_EQ(fast.out, gemmi.out);
+    // Written to a file, the first model's lines go out as they are made:
+    // they are taken back before gemmi's reading is written.
+    const test::ShellRun to_file =
+        test::shell(command + " --reader fast -o " + test::quoted(tmp / "out.tsv"));
+    EXPECT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(test::read_file(tmp / "out.tsv"), gemmi.out);
 }
 
 // One ATOM or HETATM line in the fixed columns; `name` is the four-column
