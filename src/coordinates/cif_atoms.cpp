@@ -1,13 +1,21 @@
 #include "coordinates/cif_atoms.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include <gemmi/cifdoc.hpp>
 
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
+#include <emmintrin.h>
+#endif
+
+#include "coordinates/cif_numbers.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -56,6 +64,7 @@ string_view unquoted(string_view v)
 // A plain integer as gemmi's strict reading takes it.
 bool integer(string_view v, int& out)
 {
+    if (short_integer(v, out)) return true;
     const char* b = v.data();
     const char* e = b + v.size();
     if (b != e && *b == '+') ++b;
@@ -68,6 +77,7 @@ bool integer(string_view v, int& out)
 // gemmi's fast_float both round correctly, so they agree to the bit.
 bool number(string_view v, double& out)
 {
+    if (short_decimal(v, out)) return true;
     const char* b = v.data();
     const char* e = b + v.size();
     if (b != e && *b == '+') ++b;
@@ -76,6 +86,58 @@ bool number(string_view v, double& out)
     if (!(first >= '0' && first <= '9') && first != '.') return false;
     auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
     return ec == std::errc() && p == e;
+}
+
+// Bit i: byte i of the 64 at p is a space or a tab. `odd` gets the bytes
+// that are neither those nor printable ASCII. Without a branch per byte: a
+// row's twenty-odd word edges would each cost a mispredicted branch.
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
+std::uint64_t blank_bits(const char* p, std::uint64_t& odd)
+{
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i printable_from = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
+    std::uint64_t blank = 0, outside = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+        // A signed comparison: the bytes from 0x80 are below 0x21 too.
+        const __m128i o = _mm_or_si128(_mm_cmplt_epi8(v, printable_from), _mm_cmpeq_epi8(v, del));
+        blank |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(b))} << (16 * i);
+        outside |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(o))} << (16 * i);
+    }
+    odd = outside & ~blank;
+    return blank;
+}
+#else
+std::uint64_t blank_bits(const char* p, std::uint64_t& odd)
+{
+    std::uint64_t blank = 0, outside = 0;
+    for (int i = 0; i < 64; ++i) {
+        const auto u = static_cast<unsigned char>(p[i]);
+        blank |= std::uint64_t{u == ' ' || u == '\t'} << i;
+        outside |= std::uint64_t{u < 0x21 || u >= 0x7f} << i;
+    }
+    odd = outside & ~blank;
+    return blank;
+}
+#endif
+
+// How the tokenizer takes a word by its first character: as a value
+// whatever follows, as a value unless it is a keyword, or otherwise (a
+// tag, a quote, a comment, a text field, a reserved character).
+enum class Start : unsigned char { value, keyword, other };
+
+constexpr std::array<Start, 256> word_starts = [] {
+    std::array<Start, 256> t{};
+    for (unsigned char c : std::string_view("_'\"#$[];")) t[c] = Start::other;
+    for (unsigned char c : std::string_view("dlsgDLSG")) t[c] = Start::keyword;
+    return t;
+}();
+
+bool keyword(string_view t)
+{
+    return t.size() >= 5 && (istarts(t, "data_") || istarts(t, "loop_") || istarts(t, "save_") ||
+                             istarts(t, "stop_") || istarts(t, "global_"));
 }
 
 // The _atom_site columns gemmi reads; required ones first.
@@ -193,6 +255,7 @@ private:
     bool end_item();
     bool start_block(string_view name);
     bool atom_row();
+    int plain_atom_row(string_view s);
     bool rest_of_block_readable();
 
     SlimStructure& atoms_;
@@ -217,6 +280,7 @@ private:
     std::vector<int> wanted_;            // for each loop position, the Column or -1
     std::array<string_view, c_count> field_{};
     std::array<std::string, c_count> owned_{};
+    std::vector<std::size_t> word_start_, word_end_;  // a plain row's words, loop_tags_ of each
     std::vector<std::string> models_;
     std::string model_, chain_;
     bool chain_open_ = false;
@@ -296,6 +360,8 @@ bool CifStream::value(string_view t, bool quoted)
                 return decline("_atom_site has no residue names");
             if (column_[c_label_atom_id] < 0 && column_[c_auth_atom_id] < 0)
                 return decline("_atom_site has no atom names");
+            word_start_.resize(loop_tags_);
+            word_end_.resize(loop_tags_);
         }
         [[fallthrough]];
     case Expect::loop_values: break;
@@ -388,6 +454,51 @@ bool CifStream::atom_row()
     return true;
 }
 
+// A row of the atom table alone on its line, every value a word the
+// tokenizer would take as a plain value: the fields are taken where the
+// words lie, as the tokenizer would give them. -1: the line is not such a
+// row, and nothing was changed, for the tokenizer to read; otherwise
+// whether the row was taken.
+int CifStream::plain_atom_row(string_view s)
+{
+    const std::size_t n = s.size();
+    std::size_t starts = 0, ends = 0;
+    std::uint64_t carry = 0;  // the byte before the piece is in a word
+    for (std::size_t at = 0; at < n; at += 64) {
+        const char* p = s.data() + at;
+        char padded[64];
+        if (n - at < 64) {
+            std::memset(padded, ' ', sizeof padded);
+            std::memcpy(padded, p, n - at);
+            p = padded;
+        }
+        std::uint64_t odd;
+        const std::uint64_t word = ~blank_bits(p, odd);
+        if (odd != 0) return -1;
+        const std::uint64_t before = word << 1 | carry;
+        std::uint64_t first = word & ~before, after = ~word & before;
+        carry = word >> 63;
+        for (; first != 0; first &= first - 1) {
+            if (starts == loop_tags_) return -1;
+            word_start_[starts++] = at + static_cast<std::size_t>(std::countr_zero(first));
+        }
+        // Every end follows a start counted: no more ends than starts.
+        for (; after != 0; after &= after - 1)
+            word_end_[ends++] = at + static_cast<std::size_t>(std::countr_zero(after));
+    }
+    if (carry != 0) word_end_[ends++] = n;
+    if (starts != loop_tags_) return -1;
+    for (std::size_t i = 0; i < starts; ++i) {
+        const string_view w(s.data() + word_start_[i], word_end_[i] - word_start_[i]);
+        const Start how = word_starts[static_cast<unsigned char>(w[0])];
+        if (how == Start::other || (how == Start::keyword && keyword(w))) return -1;
+    }
+    for (std::size_t i = 0; i < starts; ++i)
+        if (const int col = wanted_[i]; col >= 0)
+            field_[col] = string_view(s.data() + word_start_[i], word_end_[i] - word_start_[i]);
+    return atom_row() ? 1 : 0;
+}
+
 bool CifStream::rest_of_block_readable()
 {
     // gemmi's reading of the other tables can fail on their values; a few of
@@ -442,6 +553,8 @@ bool CifStream::token(string_view t, bool quoted, bool text_field)
 
 bool CifStream::line(string_view s)
 {
+    if (expect_ == Expect::loop_values && atom_loop_ && row_position_ == 0 && !in_text_)
+        if (const int taken = plain_atom_row(s); taken >= 0) return taken == 1;
     if (in_text_) {
         if (!s.empty() && s[0] == ';') {
             in_text_ = false;
