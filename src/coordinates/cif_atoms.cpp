@@ -75,9 +75,10 @@ bool integer(string_view v, int& out)
 
 // A plain decimal number (no standard uncertainty, no null): from_chars and
 // gemmi's fast_float both round correctly, so they agree to the bit.
-bool number(string_view v, double& out)
+// `readable`: the 8 bytes from the start of `v` may be read.
+bool number(string_view v, double& out, bool readable)
 {
-    if (short_decimal(v, out)) return true;
+    if (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) return true;
     const char* b = v.data();
     const char* e = b + v.size();
     if (b != e && *b == '+') ++b;
@@ -254,7 +255,9 @@ private:
     bool value(string_view t, bool quoted);
     bool end_item();
     bool start_block(string_view name);
-    bool atom_row();
+    // `in_line`: the fields lie in the line, and the bytes after it may be
+    // read (LineBlocks::readable_after).
+    bool atom_row(bool in_line);
     int plain_atom_row(string_view s);
     bool rest_of_block_readable();
 
@@ -278,9 +281,12 @@ private:
     bool atom_loop_ = false, atom_loop_seen_ = false;
     std::array<int, c_count> column_{};  // loop position of each column, -1: absent
     std::vector<int> wanted_;            // for each loop position, the Column or -1
-    std::array<string_view, c_count> field_{};
+    std::array<string_view, c_count + 1> field_{};
     std::array<std::string, c_count> owned_{};
-    std::vector<std::size_t> word_start_, word_end_;  // a plain row's words, loop_tags_ of each
+    // For each loop position, where its value goes in field_: its column, or
+    // the slot past them for the values not read.
+    std::vector<std::size_t> slot_;
+    std::vector<std::size_t> word_start_;  // of a plain row's words
     std::vector<std::string> models_;
     std::string model_, chain_;
     bool chain_open_ = false;
@@ -361,7 +367,9 @@ bool CifStream::value(string_view t, bool quoted)
             if (column_[c_label_atom_id] < 0 && column_[c_auth_atom_id] < 0)
                 return decline("_atom_site has no atom names");
             word_start_.resize(loop_tags_);
-            word_end_.resize(loop_tags_);
+            slot_.resize(loop_tags_);
+            for (std::size_t i = 0; i < loop_tags_; ++i)
+                slot_[i] = wanted_[i] >= 0 ? static_cast<std::size_t>(wanted_[i]) : std::size_t{c_count};
         }
         [[fallthrough]];
     case Expect::loop_values: break;
@@ -376,7 +384,7 @@ bool CifStream::value(string_view t, bool quoted)
                 return decline("a quoted value where a number or a letter is expected");
             field_[col] = t;
         }
-        if (position + 1 == loop_tags_) return atom_row();
+        if (position + 1 == loop_tags_) return atom_row(false);
     } else if (keep_) {
         rest_.items.back().loop.values.emplace_back(t);
     }
@@ -396,7 +404,7 @@ bool CifStream::end_item()
 }
 
 // One row of the atom table, the way gemmi's structure reading takes it.
-bool CifStream::atom_row()
+bool CifStream::atom_row(bool in_line)
 {
     auto has = [&](Column c) { return column_[c] >= 0; };
     auto has2 = [&](Column c) { return has(c) && !is_null(field_[c]); };
@@ -448,55 +456,99 @@ bool CifStream::atom_row()
     // the atoms the slim structure keeps whole have theirs looked at: only
     // theirs are read, and only theirs can make the file declined.
     if (SlimStructure::keeps(atom.name) &&
-        (!number(field_[c_x], atom.x) || !number(field_[c_y], atom.y) || !number(field_[c_z], atom.z)))
+        (!number(field_[c_x], atom.x, in_line) || !number(field_[c_y], atom.y, in_line) ||
+         !number(field_[c_z], atom.z, in_line)))
         return decline("a coordinate that is not a plain number");
     atoms_.add(atom);
     return true;
 }
 
+__extension__ typedef unsigned __int128 Bits128;
+
+// The position of the lowest bit set (128: none), and that bit cleared:
+// what the next call waits for is the clearing alone, two instructions.
+std::size_t take_lowest(Bits128& bits)
+{
+    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
+    const auto in_lo = static_cast<std::size_t>(std::countr_zero(lo));
+    const auto in_hi = static_cast<std::size_t>(std::countr_zero(hi));
+    bits &= bits - 1;
+    return lo != 0 ? in_lo : 64 + in_hi;
+}
+
 // A row of the atom table alone on its line, every value a word the
 // tokenizer would take as a plain value: the fields are taken where the
 // words lie, as the tokenizer would give them. -1: the line is not such a
-// row, and nothing was changed, for the tokenizer to read; otherwise
-// whether the row was taken.
+// row, for the tokenizer to read (the fields set here are then set again);
+// otherwise whether the row was taken.
 int CifStream::plain_atom_row(string_view s)
 {
     const std::size_t n = s.size();
-    std::size_t starts = 0, ends = 0;
-    std::uint64_t carry = 0;  // the byte before the piece is in a word
-    for (std::size_t at = 0; at < n; at += 64) {
-        const char* p = s.data() + at;
-        char padded[64];
+    // Bit i: byte `at + i` is in a word; those past the line's end are not.
+    const auto words = [&](std::size_t at, std::uint64_t& odd) {
+        std::uint64_t blank = blank_bits(s.data() + at, odd);
         if (n - at < 64) {
-            std::memset(padded, ' ', sizeof padded);
-            std::memcpy(padded, p, n - at);
-            p = padded;
+            const std::uint64_t past = ~std::uint64_t{0} << (n - at);
+            blank |= past;
+            odd &= ~past;
         }
-        std::uint64_t odd;
-        const std::uint64_t word = ~blank_bits(p, odd);
-        if (odd != 0) return -1;
-        const std::uint64_t before = word << 1 | carry;
-        std::uint64_t first = word & ~before, after = ~word & before;
-        carry = word >> 63;
-        for (; first != 0; first &= first - 1) {
-            if (starts == loop_tags_) return -1;
-            word_start_[starts++] = at + static_cast<std::size_t>(std::countr_zero(first));
+        return ~blank;
+    };
+    bool other = false;
+    if (n <= 128) {
+        // A row's usual line: every word found in one loop of a fixed count.
+        std::uint64_t odd_lo = 0, odd_hi = 0;
+        const std::uint64_t lo = n > 0 ? words(0, odd_lo) : 0;
+        const std::uint64_t hi = n > 64 ? words(64, odd_hi) : 0;
+        if ((odd_lo | odd_hi) != 0) return -1;
+        const Bits128 word = static_cast<Bits128>(hi) << 64 | lo;
+        Bits128 first = word & ~(word << 1), after = ~word & word << 1;
+        if (static_cast<std::size_t>(std::popcount(static_cast<std::uint64_t>(first)) +
+                                     std::popcount(static_cast<std::uint64_t>(first >> 64))) != loop_tags_)
+            return -1;
+        for (std::size_t i = 0; i < loop_tags_; ++i) {
+            const std::size_t b = take_lowest(first);
+            // A word that runs to byte 128 has no blank after it: 128.
+            const std::size_t e = take_lowest(after);
+            const Start how = word_starts[static_cast<unsigned char>(s[b])];
+            const string_view w(s.data() + b, e - b);
+            other |= how == Start::other || (how == Start::keyword && keyword(w));
+            field_[slot_[i]] = w;
         }
-        // Every end follows a start counted: no more ends than starts.
-        for (; after != 0; after &= after - 1)
-            word_end_[ends++] = at + static_cast<std::size_t>(std::countr_zero(after));
+    } else {
+        std::size_t starts = 0, ends = 0;
+        std::uint64_t carry = 0;  // the byte before the piece is in a word
+        for (std::size_t at = 0; at < n; at += 64) {
+            std::uint64_t odd;
+            const std::uint64_t word = words(at, odd);
+            if (odd != 0) return -1;
+            const std::uint64_t before = word << 1 | carry;
+            std::uint64_t first = word & ~before, after = ~word & before;
+            carry = word >> 63;
+            for (; first != 0; first &= first - 1) {
+                if (starts == loop_tags_) return -1;
+                word_start_[starts++] = at + static_cast<std::size_t>(std::countr_zero(first));
+            }
+            // Every end follows a start counted: no more ends than starts.
+            for (; after != 0; after &= after - 1) {
+                const std::size_t e = at + static_cast<std::size_t>(std::countr_zero(after));
+                const std::size_t b = word_start_[ends];
+                const string_view w(s.data() + b, e - b);
+                const Start how = word_starts[static_cast<unsigned char>(w[0])];
+                other |= how == Start::other || (how == Start::keyword && keyword(w));
+                field_[slot_[ends++]] = w;
+            }
+        }
+        if (carry != 0) {
+            const string_view w = s.substr(word_start_[ends]);
+            const Start how = word_starts[static_cast<unsigned char>(w[0])];
+            other |= how == Start::other || (how == Start::keyword && keyword(w));
+            field_[slot_[ends++]] = w;
+        }
+        if (starts != loop_tags_) return -1;
     }
-    if (carry != 0) word_end_[ends++] = n;
-    if (starts != loop_tags_) return -1;
-    for (std::size_t i = 0; i < starts; ++i) {
-        const string_view w(s.data() + word_start_[i], word_end_[i] - word_start_[i]);
-        const Start how = word_starts[static_cast<unsigned char>(w[0])];
-        if (how == Start::other || (how == Start::keyword && keyword(w))) return -1;
-    }
-    for (std::size_t i = 0; i < starts; ++i)
-        if (const int col = wanted_[i]; col >= 0)
-            field_[col] = string_view(s.data() + word_start_[i], word_end_[i] - word_start_[i]);
-    return atom_row() ? 1 : 0;
+    if (other) return -1;
+    return atom_row(true) ? 1 : 0;
 }
 
 bool CifStream::rest_of_block_readable()
