@@ -190,7 +190,7 @@ constexpr std::array<string_view, c_count> column_names = {"id",
 // anisotropic one, which it reads without a way to fail: only these can make
 // it refuse a block, so only these are copied for the check of the rest of
 // the block. Some are prefixes of more than the category (_database_,
-// _struct_conn), which only copies more.
+// _struct_conn), which only copies more. `tag`: in lower case.
 bool read_by_gemmi(string_view tag)
 {
     static constexpr std::array<string_view, 37> prefixes = {"_atom_sites.",
@@ -231,9 +231,88 @@ bool read_by_gemmi(string_view tag)
                                                              "_struct_sheet_range.",
                                                              "_symmetry."};
     for (string_view p : prefixes)
-        if (istarts(tag, p)) return true;
+        if (tag.starts_with(p)) return true;
     return false;
 }
+
+// The tags of a block in lower case, for the check that none is given
+// twice: one buffer holds them all, and a table of their places finds
+// them. A tag is copied, lowered and hashed eight bytes at a time, and
+// allocates nothing.
+class TagSet {
+public:
+    void clear()
+    {
+        used_ = 0;
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), std::size_t{0});
+    }
+
+    // Adds the tag; false when the set holds it already, in any letter
+    // case. `lowered`: the tag in lower case, valid until the next call.
+    bool insert(string_view tag, string_view& lowered)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        const std::size_t at = used_, n = tag.size();
+        // Eight zeros after the tag, so that its last bytes are read and
+        // written as a whole word; zeros stay zeros.
+        if (names_.size() < at + n + 8) names_.resize(2 * (at + n + 8));
+        char* const p = names_.data() + at;
+        std::memcpy(p, tag.data(), n);
+        std::memset(p + n, 0, 8);
+        std::uint64_t hash = n;
+        for (std::size_t k = 0; k < n; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            // Bytes from 'A' to 'Z' (no high bit, not below 'A', not above
+            // 'Z') get 0x20 added.
+            const std::uint64_t upper =
+                (w + ones * (0x80 - 'A')) & ~(w + ones * (0x80 - 'Z' - 1)) & ~w & ones * 0x80;
+            w |= upper >> 2;
+            std::memcpy(p + k, &w, 8);
+            hash = (hash ^ w) * 0x9e3779b97f4a7c15;
+            hash ^= hash >> 29;
+        }
+        lowered = string_view(p, n);
+        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == 0) {
+                entries_.push_back({hash, at, n});
+                slots_[i] = entries_.size();
+                used_ = at + n;
+                return true;
+            }
+            const Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == hash && string_view(names_.data() + e.at, e.size) == lowered) {
+                lowered = string_view(names_.data() + e.at, e.size);
+                return false;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t at, size;  // in names_
+    };
+
+    void grow()
+    {
+        slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            std::size_t i = entries_[k].hash & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = k + 1;
+        }
+    }
+
+    std::vector<char> names_;
+    std::size_t used_ = 0;  // of names_
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> slots_;  // 1 + an index into entries_; 0: free
+};
 
 class CifStream {
 public:
@@ -265,7 +344,8 @@ private:
     std::string& declined_;
 
     int block_ = 0;  // data blocks begun; 1 is the one that is read
-    std::unordered_set<std::string> block_names_, tags_;
+    std::unordered_set<std::string> block_names_;
+    TagSet tags_;
     Expect expect_ = Expect::item;
     std::string pending_tag_;
     std::size_t loop_tags_ = 0, row_position_ = 0;  // values given to the current row
@@ -289,6 +369,7 @@ private:
     std::vector<std::size_t> word_start_;  // of a plain row's words
     std::vector<std::string> models_;
     std::string model_, chain_;
+    StreamedAtom atom_;
     bool chain_open_ = false;
 };
 
@@ -309,8 +390,9 @@ bool CifStream::tag(string_view t)
     if (expect_ == Expect::pair_value) return decline("a tag without a value");
     if (expect_ == Expect::loop_values && !end_item()) return false;
     if (block_ == 0) return decline("a tag before the first data block");
-    if (!tags_.insert(lowered(t)).second) return decline("a tag given twice in a block");
-    const bool atom_site = istarts(t, "_atom_site.");
+    string_view low;
+    if (!tags_.insert(t, low)) return decline("a tag given twice in a block");
+    const bool atom_site = low.starts_with("_atom_site.");
     if (expect_ == Expect::loop_tags) {
         const bool first = loop_tags_ == 0;
         ++loop_tags_;
@@ -323,13 +405,13 @@ bool CifStream::tag(string_view t)
                     column_.fill(-1);
                     wanted_.clear();
                 }
-                keep_ = !atom_site && read_by_gemmi(t);
+                keep_ = !atom_site && read_by_gemmi(low);
                 if (keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
             } else if (atom_site != atom_loop_) {
                 return decline("_atom_site columns mixed with others in a loop");
             }
             if (atom_loop_) {
-                const std::string name = lowered(t.substr(11));
+                const string_view name = low.substr(11);
                 int col = -1;
                 for (int c = 0; c < c_count; ++c)
                     if (name == column_names[c]) col = c;
@@ -343,7 +425,7 @@ bool CifStream::tag(string_view t)
     }
     if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
     expect_ = Expect::pair_value;
-    keep_ = block_ == 1 && read_by_gemmi(t);
+    keep_ = block_ == 1 && read_by_gemmi(low);
     pending_tag_.assign(t);
     return true;
 }
@@ -438,7 +520,10 @@ bool CifStream::atom_row(bool in_line)
         chain_open_ = true;
     }
 
-    StreamedAtom atom;
+    // One atom made once and overwritten row by row rather than a fresh
+    // one cleared for each: what a row does not give (an insertion code
+    // without its column, a segment) never changes.
+    StreamedAtom& atom = atom_;
     atom.residue_name = unquoted(field_[has(c_auth_comp_id) ? c_auth_comp_id : c_label_comp_id]);
     atom.name = unquoted(field_[has(c_auth_atom_id) ? c_auth_atom_id : c_label_atom_id]);
     if (!integer(field_[c_auth_seq_id], atom.seqnum) || field_[c_auth_seq_id][0] == '+')

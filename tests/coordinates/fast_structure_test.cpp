@@ -411,6 +411,15 @@ std::string struct_conn(const std::string& category, const std::string& seqnum)
     return text + "c1 covale A 1 ALA N A " + seqnum + " ALA C\n";
 }
 
+// `count` single items of a category of their own, then `after`.
+std::string many_tags(int count, const std::string& after)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "_extra.tag_" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    return text + after;
+}
+
 TEST(FastReader, HandMadeMmcif)
 {
     const std::string base = atom_table(file_order());
@@ -470,6 +479,11 @@ TEST(FastReader, HandMadeMmcif)
         {"loop cut mid-row", base.substr(0, base.rfind(" 10 3 A 1")), false},
         {"a tag without value", base + "_struct.title\n", false},
         {"duplicate tag", base + "_cell.length_a 1\n_cell.length_a 2\n", false},
+        {"a tag given twice in two letter cases", base + "_cell.length_a 1\n_CELL.Length_A 2\n", false},
+        // Enough tags to make the reader's table of them grow, then one of
+        // the first again, or none.
+        {"many tags", base + many_tags(300, ""), true},
+        {"many tags, one of the first again", base + many_tags(300, "_Extra.Tag_7 again\n"), false},
         // gemmi refuses a block for a value in a table its structure
         // reading looks at, whatever the case of the tags.
         {"a bond to a residue number that is not a number", base + struct_conn("_struct_conn", "x"), false},
