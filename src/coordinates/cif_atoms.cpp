@@ -1,7 +1,6 @@
 #include "coordinates/cif_atoms.hpp"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +15,7 @@
 #endif
 
 #include "coordinates/cif_numbers.hpp"
+#include "coordinates/word_bits.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -231,7 +231,7 @@ bool read_by_gemmi(string_view tag)
                                                              "_struct_sheet_range.",
                                                              "_symmetry."};
     for (string_view p : prefixes)
-        if (tag.starts_with(p)) return true;
+        if (tag.substr(0, p.size()) == p) return true;
     return false;
 }
 
@@ -392,7 +392,7 @@ bool CifStream::tag(string_view t)
     if (block_ == 0) return decline("a tag before the first data block");
     string_view low;
     if (!tags_.insert(t, low)) return decline("a tag given twice in a block");
-    const bool atom_site = low.starts_with("_atom_site.");
+    const bool atom_site = low.substr(0, 11) == "_atom_site.";
     if (expect_ == Expect::loop_tags) {
         const bool first = loop_tags_ == 0;
         ++loop_tags_;
@@ -555,8 +555,8 @@ __extension__ typedef unsigned __int128 Bits128;
 std::size_t take_lowest(Bits128& bits)
 {
     const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
-    const auto in_lo = static_cast<std::size_t>(std::countr_zero(lo));
-    const auto in_hi = static_cast<std::size_t>(std::countr_zero(hi));
+    const auto in_lo = static_cast<std::size_t>(trailing_zeros(lo));
+    const auto in_hi = static_cast<std::size_t>(trailing_zeros(hi));
     bits &= bits - 1;
     return lo != 0 ? in_lo : 64 + in_hi;
 }
@@ -588,8 +588,8 @@ int CifStream::plain_atom_row(string_view s)
         if ((odd_lo | odd_hi) != 0) return -1;
         const Bits128 word = static_cast<Bits128>(hi) << 64 | lo;
         Bits128 first = word & ~(word << 1), after = ~word & word << 1;
-        if (static_cast<std::size_t>(std::popcount(static_cast<std::uint64_t>(first)) +
-                                     std::popcount(static_cast<std::uint64_t>(first >> 64))) != loop_tags_)
+        if (static_cast<std::size_t>(set_bits(static_cast<std::uint64_t>(first)) +
+                                     set_bits(static_cast<std::uint64_t>(first >> 64))) != loop_tags_)
             return -1;
         for (std::size_t i = 0; i < loop_tags_; ++i) {
             const std::size_t b = take_lowest(first);
@@ -612,11 +612,11 @@ int CifStream::plain_atom_row(string_view s)
             carry = word >> 63;
             for (; first != 0; first &= first - 1) {
                 if (starts == loop_tags_) return -1;
-                word_start_[starts++] = at + static_cast<std::size_t>(std::countr_zero(first));
+                word_start_[starts++] = at + static_cast<std::size_t>(trailing_zeros(first));
             }
             // Every end follows a start counted: no more ends than starts.
             for (; after != 0; after &= after - 1) {
-                const std::size_t e = at + static_cast<std::size_t>(std::countr_zero(after));
+                const std::size_t e = at + static_cast<std::size_t>(trailing_zeros(after));
                 const std::size_t b = word_start_[ends];
                 const string_view w(s.data() + b, e - b);
                 const Start how = word_starts[static_cast<unsigned char>(w[0])];

@@ -4,10 +4,11 @@
 // leaves the text to from_chars: the fast forms are a short cut, never a
 // second reading.
 #pragma once
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "coordinates/word_bits.hpp"
 
 namespace phipsi {
 
@@ -42,7 +43,9 @@ inline bool short_decimal(std::string_view text, double& out)
 // `p` must be readable, those past `n` are ignored.
 inline bool short_decimal_word(const char* p, std::size_t n, double& out)
 {
-    if constexpr (std::endian::native != std::endian::little) return short_decimal({p, n}, out);
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    return short_decimal({p, n}, out);
+#endif
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     // low[k]: the k first bytes of a word.
     static constexpr std::uint64_t low[] = {0,
@@ -68,7 +71,7 @@ inline bool short_decimal_word(const char* p, std::size_t n, double& out)
     const std::uint64_t t = v ^ (ones * '.');
     const std::uint64_t points = (t - ones) & ~t & highs;
     const bool point = points != 0;
-    const std::size_t at = point ? static_cast<std::size_t>(std::countr_zero(points)) / 8 : n;
+    const std::size_t at = point ? static_cast<std::size_t>(trailing_zeros(points)) / 8 : n;
     // The digits closed up over the point, the first in the lowest byte.
     const std::uint64_t x = (v & low[at]) | ((v >> 8) & ~low[at]);
     const std::size_t count = n - point;
@@ -85,7 +88,7 @@ inline bool short_decimal_word(const char* p, std::size_t n, double& out)
     d = (d * 42949672960001) >> 32;
     const double value = static_cast<double>(d) / powers_of_ten[point ? count - at : 0];
     // The sign put in without a branch: half of all coordinates are negative.
-    out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | std::uint64_t{negative} << 63);
+    out = double_of(bits_of(value) | std::uint64_t{negative} << 63);
     return true;
 }
 
