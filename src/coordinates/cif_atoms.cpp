@@ -61,10 +61,10 @@ string_view unquoted(string_view v)
     return v;
 }
 
-// A plain integer as gemmi's strict reading takes it.
-bool integer(string_view v, int& out)
+// What from_chars reads of the forms the short readings leave: apart, so
+// that the short ones are made where they are called.
+[[gnu::noinline]] bool long_integer(string_view v, int& out)
 {
-    if (short_integer(v, out)) return true;
     const char* b = v.data();
     const char* e = b + v.size();
     if (b != e && *b == '+') ++b;
@@ -73,12 +73,8 @@ bool integer(string_view v, int& out)
     return ec == std::errc() && p == e && (*b != '-' || b[1] >= '0');
 }
 
-// A plain decimal number (no standard uncertainty, no null): from_chars and
-// gemmi's fast_float both round correctly, so they agree to the bit.
-// `readable`: the 8 bytes from the start of `v` may be read.
-bool number(string_view v, double& out, bool readable)
+[[gnu::noinline]] bool long_number(string_view v, double& out)
 {
-    if (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) return true;
     const char* b = v.data();
     const char* e = b + v.size();
     if (b != e && *b == '+') ++b;
@@ -87,6 +83,18 @@ bool number(string_view v, double& out, bool readable)
     if (!(first >= '0' && first <= '9') && first != '.') return false;
     auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
     return ec == std::errc() && p == e;
+}
+
+// A plain integer as gemmi's strict reading takes it.
+inline bool integer(string_view v, int& out) { return short_integer(v, out) || long_integer(v, out); }
+
+// A plain decimal number (no standard uncertainty, no null): from_chars and
+// gemmi's fast_float both round correctly, so they agree to the bit.
+// `readable`: the 8 bytes from the start of `v` may be read.
+inline bool number(string_view v, double& out, bool readable)
+{
+    return (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) ||
+           long_number(v, out);
 }
 
 // Bit i: byte i of the 64 at p is a space or a tab. `odd` gets the bytes
@@ -580,26 +588,29 @@ int CifStream::plain_atom_row(string_view s)
         return ~blank;
     };
     bool other = false;
+    if (n == 0) return -1;
     if (n <= 128) {
         // A row's usual line: every word found in one loop of a fixed count.
         std::uint64_t odd_lo = 0, odd_hi = 0;
-        const std::uint64_t lo = n > 0 ? words(0, odd_lo) : 0;
+        const std::uint64_t lo = words(0, odd_lo);
         const std::uint64_t hi = n > 64 ? words(64, odd_hi) : 0;
         if ((odd_lo | odd_hi) != 0) return -1;
         const Bits128 word = static_cast<Bits128>(hi) << 64 | lo;
         Bits128 first = word & ~(word << 1), after = ~word & word << 1;
-        if (static_cast<std::size_t>(set_bits(static_cast<std::uint64_t>(first)) +
-                                     set_bits(static_cast<std::uint64_t>(first >> 64))) != loop_tags_)
-            return -1;
+        bool short_of_words = false;
         for (std::size_t i = 0; i < loop_tags_; ++i) {
             const std::size_t b = take_lowest(first);
             // A word that runs to byte 128 has no blank after it: 128.
             const std::size_t e = take_lowest(after);
-            const Start how = word_starts[static_cast<unsigned char>(s[b])];
+            // Past the last word (b is 128) its first byte is taken as the
+            // line's last, which is read, and what is made of it unused.
+            short_of_words |= b >= n;
+            const Start how = word_starts[static_cast<unsigned char>(s[std::min(b, n - 1)])];
             const string_view w(s.data() + b, e - b);
             other |= how == Start::other || (how == Start::keyword && keyword(w));
             field_[slot_[i]] = w;
         }
+        if (short_of_words || first != 0) return -1;
     } else {
         std::size_t starts = 0, ends = 0;
         std::uint64_t carry = 0;  // the byte before the piece is in a word
