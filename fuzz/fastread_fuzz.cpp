@@ -69,16 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     if (fast.error.empty()) {
-        TableStream stream(sel);
+        std::vector<BackboneRow> rows;
+        std::string text;
+        TableStream stream(
+            sel, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores, std::size_t) {
+                rows.insert(rows.end(), chain.begin(), chain.end());
+                text += test::table_text(chain, &scores);
+            });
         const std::optional<PdbFacts> facts = fast_stream(file.path, Reader::fast, stream);
         const StreamedTable streamed = stream.finish(facts.value());
-        std::vector<BackboneRow> rows;
-        for (const std::vector<BackboneRow>& chain : streamed.chains)
-            rows.insert(rows.end(), chain.begin(), chain.end());
         const TableFile whole = read_table_file(file.path, sel);
-        if (!whole.file.error.empty() || streamed.note != whole.file.note || rows != whole.file.rows ||
-            test::table_text(rows, streamed.rama_z.get()) !=
-                test::table_text(whole.file.rows, whole.rama_z.get()))
+        // A file whose models' numbers repeat is read whole by the tables:
+        // what was handed on is not compared then.
+        if (!whole.file.error.empty() || streamed.note != whole.file.note ||
+            (!streamed.reread &&
+             (rows != whole.file.rows || text != test::table_text(whole.file.rows, whole.rama_z.get()))))
             std::abort();
     }
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))

@@ -64,6 +64,13 @@ foreach(deb ${debs})
   endif()
 endforeach()
 
+# librsvg and cairo are opened when a figure is drawn, so the shared-library
+# scan cannot see them: the package must name them itself.
+run("dpkg-deb -f" dpkg-deb -f ${program_deb} Depends)
+if(NOT out MATCHES "librsvg2-2" OR NOT out MATCHES "libcairo2")
+  message(FATAL_ERROR "${program_deb} does not depend on librsvg2-2 and libcairo2: ${out}")
+endif()
+
 # The hardening, read from the packaged binary itself: each check is a
 # name and the pattern that shows it in readelf's report.
 run("dpkg-deb -x" dpkg-deb -x ${program_deb} ${WORK}/root)

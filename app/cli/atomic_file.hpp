@@ -20,6 +20,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     int fd() const { return fd_; }
+    // Whether the bytes go to a temporary file of ours, which nobody else
+    // sees until commit().
+    bool temporary() const { return !temp_.empty(); }
     // The reason of the last failure (strerror's text), or empty.
     const std::string& error() const { return error_; }
 

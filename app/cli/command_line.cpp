@@ -15,6 +15,7 @@
 #include "cli/figure_output.hpp"
 #include "cli/file_list.hpp"
 #include "cli/file_run.hpp"
+#include "cli/held_text.hpp"
 #include "cli/interrupt.hpp"
 #include "cli/options.hpp"
 #include "cli/ordered_pool.hpp"
@@ -70,6 +71,11 @@ void set_up_process(const Options& o)
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
 
+// A file's text beyond the first of these goes to a temporary file until
+// its turn; a few waiting ordinary entries stay in memory.
+constexpr std::size_t held_memory_per_file = std::size_t{8} << 20;
+constexpr std::size_t held_memory_per_run = std::size_t{32} << 20;
+
 // Every format but report: each file read on a worker, its text written
 // here in argument order.
 int run_files(const Options& o)
@@ -77,8 +83,17 @@ int run_files(const Options& o)
     OutputSink sink(o.output);
     if (!sink.error().empty()) return fail(sink.error());
     const char* term = std::getenv("TERM");
-    const FileRun run = file_run(
-        o, use_color(o.color, o.output.empty() && ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"), term));
+    // Files' texts waiting for their turn keep this much memory between
+    // them, whatever -j and the files' sizes; the rest waits on disk.
+    HoldBudget budget(held_memory_per_run);
+    FileRun run = file_run(
+        o, use_color(o.color, o.output.empty() && ::isatty(STDOUT_FILENO), std::getenv("NO_COLOR"), term),
+        &budget, held_memory_per_file);
+    // The file whose turn it is writes straight to an output that can take
+    // back what a file failing part way wrote; to any other, each file's
+    // text goes whole once the file has succeeded.
+    OutputTurn turn(sink);
+    if (sink.can_take_back()) run.turn = &turn;
     int status = 0;
     bool output_gone = false;
     auto emit = [&](std::string_view bytes) {
@@ -117,9 +132,26 @@ int run_files(const Options& o)
                 std::cerr << program_line("note: " + o.files[i] + ": " + r.note);
             matched = matched || (r.error.empty() && !r.missed);
             if (r.error.empty() && combined) combined->add(r.points);
-            if (!r.text.empty() && !emit(r.text)) return false;
+            std::string problem;
+            if (r.text.went_out()) {
+                r.text.keep();
+                if (r.text.out_status() != OutputSink::Status::ok) {
+                    if (r.text.out_status() == OutputSink::Status::failed) status = fail(sink.error());
+                    output_gone = true;
+                    return false;
+                }
+            } else if (!r.text.send(emit, problem)) {
+                // Part of the file may be out: the run stops, and an -o file
+                // is not put in place.
+                if (!problem.empty()) status = fail(o.files[i] + ": " + problem);
+                output_gone = true;
+                return false;
+            }
             progress.done(i + 1);
             return true;
+        },
+        [&](std::size_t i) {
+            if (run.turn) run.turn->begin(i);
         });
     progress.clear();
     if (!output_gone && sink.finish() == OutputSink::Status::failed) status = fail(sink.error());

@@ -12,9 +12,19 @@
 #include "figure/svg_figure.hpp"
 #include "ramaz/model_rama_z.hpp"
 #include "render/raster.hpp"
+#include "render/rsvg_library.hpp"
 
 namespace phipsi::cli {
 namespace {
+
+// librsvg and cairo, opened the first time a PNG or PDF is asked for (by the
+// checks before any file is read) and kept for the run; the workers only
+// call through it.
+const render::RsvgLibrary& drawing_library()
+{
+    static const render::RsvgLibrary library = render::open_rsvg_library();
+    return library;
+}
 
 // The input's own name, without its folder: the same figure wherever the
 // file lies.
@@ -89,6 +99,9 @@ std::string figure_path(const Options& o, const std::string& input)
 
 std::string figure_problem(const Options& o)
 {
+    if (!o.png.empty() || !o.png_dir.empty() || !o.pdf.empty() || !o.pdf_dir.empty())
+        if (const std::string& error = drawing_library().error; !error.empty())
+            return "PNG and PDF cannot be drawn: " + error;
     for (const Kind& k : kinds) {
         const std::string& dir = o.*k.dir;
         if (dir.empty()) continue;
@@ -140,9 +153,9 @@ std::string write_files(const Options& o, const std::vector<FigureFile>& files, 
     }
     for (const FigureFile& f : files) {
         render::Rendered made{f.format == FigureFormat::svg ? svg : printed, {}};
-        if (f.format == FigureFormat::png) made = render::svg_to_png(printed, o.dpi);
+        if (f.format == FigureFormat::png) made = render::svg_to_png(drawing_library(), printed, o.dpi);
         if (f.format == FigureFormat::pdf)
-            made = render::svg_to_pdf(printed, "Ramachandran plot of " + fig.title);
+            made = render::svg_to_pdf(drawing_library(), printed, "Ramachandran plot of " + fig.title);
         if (!made.error.empty()) return f.path + ": " + made.error;
         // A survey's figures are many small files, and a flush to disk each
         // would cost more than drawing them: only the named figures are

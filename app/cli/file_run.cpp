@@ -18,11 +18,16 @@
 
 namespace phipsi::cli {
 
-FileRun file_run(const Options& o, bool color)
+FileRun file_run(const Options& o, bool color, HoldBudget* budget, std::size_t held_per_file)
 {
     const FormatEntry& format = format_entry(o.format);
-    FileRun run{o, format, TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
-                PlotOptions{}};
+    FileRun run{o,
+                format,
+                TableWriter(format.table.value_or(TableFormat::tsv), extra_table_columns()),
+                PlotOptions{},
+                budget,
+                held_per_file,
+                nullptr};
     run.plot.rama_class = o.plot_class;
     run.plot.columns = o.columns;
     run.plot.color = color;
@@ -53,32 +58,16 @@ bool take_rows(const FileRun& run, BackboneFile& file, ItemResult& out)
     return true;
 }
 
-// A table read a chain at a time, written a chain at a time: a table's text
-// is its rows' lines, one by one, so that the cells of one chain are made
-// at a time and each chain's rows go once written.
-void write_streamed_table(const FileRun& run, std::size_t index, StreamedTable& table, const PdbFacts& facts,
-                          ItemResult& out)
-{
-    out.note = std::move(table.note);
-    out.missed = has_selection(run.options.selection) && table.rows == 0;
-    UnevaluatedNote unevaluated;
-    for (const std::vector<BackboneRow>& rows : table.chains) unevaluated.add(rows);
-    add_note(out, unevaluated.text(run.plot.modified));
-    const gemmi::Structure none;
-    out.text.reserve(128 * table.rows);
-    for (std::vector<BackboneRow>& rows : table.chains) {
-        run.format.write(run,
-                         FileContents{run.options.files[index], index, none, facts, rows, table.rama_z.get()},
-                         out.text);
-        rows = {};
-    }
-}
-
 ItemResult read_and_write(const FileRun& run, std::size_t index)
 {
     const Options& o = run.options;
     const std::string& path = o.files[index];
     ItemResult out;
+    // The file's text, held until its turn (or going out in it).
+    auto fresh_text = [&] {
+        return run.budget ? HeldText(*run.budget, run.held_per_file, run.turn, index) : HeldText();
+    };
+    out.text = fresh_text();
     const bool figure = !figure_path(o, path).empty();
     Reader reader = o.reader;
     // The file the readers read: standard input through a copy, so that the
@@ -90,12 +79,32 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
     // the file over a chain at a time, and no structure of the whole file
     // is held. (A figure takes the structure.)
     if (run.format.table && !figure) {
-        TableStream stream(o.selection);
+        // Each chain's lines as soon as its model is scored, its rows gone
+        // once written.
+        UnevaluatedNote unevaluated;
+        const gemmi::Structure none;
+        const PdbFacts no_facts;  // the scores come with the rows
+        std::optional<TextBlocks> text(std::in_place, out.text);
+        TableStream stream(o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores,
+                                            std::size_t) {
+            unevaluated.add(rows);
+            run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, *text);
+        });
         if (const std::optional<PdbFacts> facts = fast_stream(source, reader, stream)) {
-            StreamedTable table = stream.finish(*facts);
-            write_streamed_table(run, index, table, *facts, out);
-            return out;
+            const StreamedTable table = stream.finish(*facts);
+            if (!table.reread) {
+                text->flush();
+                out.note = table.note;
+                out.missed = has_selection(o.selection) && table.rows == 0;
+                add_note(out, unevaluated.text(run.plot.modified));
+                return out;
+            }
         }
+        // What was written of a reading declined part way (or of a file
+        // whose models' numbers repeat) goes with it, taken back if it went
+        // out in its turn.
+        text.reset();
+        out.text = fresh_text();
         // Declined: gemmi reads it, the fast reader having had its try.
         reader = Reader::gemmi;
     }
@@ -144,7 +153,11 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         file = backbone_of(*rows_from, o.selection, rows_facts);
         if (!take_rows(run, file, out)) return out;
     }
-    run.format.write(run, FileContents{path, index, structure, facts, file.rows}, out.text);
+    {
+        TextBlocks text(out.text);
+        run.format.write(run, FileContents{path, index, structure, facts, file.rows}, text);
+        text.flush();
+    }
     if (figure && combines(o))
         out.points = combined_points(o, path, file.rows);
     else if (figure)
@@ -161,6 +174,11 @@ ItemResult process_file(const FileRun& run, std::size_t index)
     try {
         return read_and_write(run, index);
     } catch (const ReadError& e) {
+        return ItemResult{{}, e.what(), {}, false, {}};
+    } catch (const HoldError& e) {
+        // The text kept so far is dropped with the rest of the file's
+        // result (and taken back if it went out): a file is written whole
+        // or not at all.
         return ItemResult{{}, e.what(), {}, false, {}};
     } catch (const std::bad_alloc&) {
         return ItemResult{{}, "out of memory", {}, false, {}};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/format_table.hpp"
+#include "cli/held_text.hpp"
 #include "cli/options.hpp"
 #include "cli/ordered_pool.hpp"
 #include "formats/table_writer.hpp"
@@ -29,6 +30,13 @@ struct FileRun {
     const FormatEntry& format;
     TableWriter table;
     PlotOptions plot;
+    // The memory that files' texts waiting for their turn may take (see
+    // HeldText); none: each text held whole in memory.
+    HoldBudget* budget = nullptr;
+    std::size_t held_per_file = 0;  // of the budget, at most this for one file
+    // With a budget: the output a file writes to straight in its turn, when
+    // there is one.
+    OutputTurn* turn = nullptr;
 };
 
 // What one reading of a file gives the writers.
@@ -44,7 +52,7 @@ struct FileContents {
 };
 
 // color: whether the plot gets colour (see use_color).
-FileRun file_run(const Options& o, bool color);
+FileRun file_run(const Options& o, bool color, HoldBudget* budget = nullptr, std::size_t held_per_file = 0);
 
 // Never throws: a file that cannot be read comes back as its reason.
 ItemResult process_file(const FileRun& run, std::size_t index);

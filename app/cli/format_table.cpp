@@ -22,16 +22,17 @@ namespace phipsi::cli {
 
 namespace {
 
-void write_plot(const FileRun& run, const FileContents& file, std::string& out)
+void write_plot(const FileRun& run, const FileContents& file, TextBlocks& out)
 {
     PlotOptions plot = run.plot;
     plot.title = file.path;
     plot.rama_z = plot_rama_z(file.structure, file.facts.model_records, file.rows);
-    if (file.index > 0) out += '\n';
-    write_terminal_plot(file.rows, plot, out);
+    if (file.index > 0) out.text() += '\n';
+    // A plot is a screenful, whatever the file's size.
+    write_terminal_plot(file.rows, plot, out.text());
 }
 
-void write_table(const FileRun& run, const FileContents& file, std::string& out)
+void write_table(const FileRun& run, const FileContents& file, TextBlocks& out)
 {
     // Rama-Z is scored on the structure as the format read it, every model
     // on its own; its residues are not the rows'.
@@ -40,25 +41,25 @@ void write_table(const FileRun& run, const FileContents& file, std::string& out)
     const std::vector<Cell> cells =
         extra_table_cells(file.rows, run.plot.modified, file.rama_z ? file.rama_z : scored.get());
     const std::size_t width = extra_table_columns().size();
-    // A row is about a hundred characters: the text grows once, not by
-    // doubling through a large file.
-    out.reserve(out.size() + 128 * file.rows.size());
-    for (std::size_t i = 0; i < file.rows.size(); ++i)
-        run.table.row(out, file.path, file.rows[i], std::span<const Cell>(cells).subspan(i * width, width));
+    for (std::size_t i = 0; i < file.rows.size(); ++i) {
+        run.table.row(out.text(), file.path, file.rows[i],
+                      std::span<const Cell>(cells).subspan(i * width, width));
+        out.line_end();
+    }
 }
 
-void write_ensemble(const FileRun&, const FileContents& file, std::string& out)
+void write_ensemble(const FileRun&, const FileContents& file, TextBlocks& out)
 {
     write_ensemble_rows(out, file.path, ensemble_residues(file.rows));
 }
 
 // phenix.ramalyze's choice of residues is made from the structure itself,
 // not from the rows.
-void write_ramalyze_text(const FileRun& run, const FileContents& file, std::string& out)
+void write_ramalyze_text(const FileRun& run, const FileContents& file, TextBlocks& out)
 {
     const bool pdb = file.structure.input_format == gemmi::CoorFormat::Pdb;
     // phenix.ramalyze takes one file; a block of several names its file.
-    if (run.options.files.size() > 1) out += "file: " + file.path + "\n";
+    if (run.options.files.size() > 1) out.text() += "file: " + file.path + "\n";
     write_ramalyze(ramalyze_selection(file.structure,
                                       pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt,
                                       run.options.selection),
@@ -67,7 +68,7 @@ void write_ramalyze_text(const FileRun& run, const FileContents& file, std::stri
 
 // Rama-Z of one model, the first unless one is chosen, as phenix.rama_z
 // scores it: on the whole model, whatever chains or residues are chosen.
-void write_rama_z_text(const FileRun& run, const FileContents& file, std::string& out)
+void write_rama_z_text(const FileRun& run, const FileContents& file, TextBlocks& out)
 {
     const gemmi::Structure& st = file.structure;
     std::size_t model = 0;
@@ -76,7 +77,7 @@ void write_rama_z_text(const FileRun& run, const FileContents& file, std::string
             if (std::atoi(st.models[m].name.c_str()) == *run.options.selection.model) model = m;
     const bool pdb = st.input_format == gemmi::CoorFormat::Pdb;
     write_rama_z(model_rama_z(st, model, pdb ? std::optional<bool>(file.facts.model_records) : std::nullopt),
-                 out);
+                 out.text());
 }
 
 constexpr std::array<FormatEntry, 8> formats = {{

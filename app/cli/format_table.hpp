@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/table_writer.hpp"
+#include "formats/text_blocks.hpp"
 
 namespace phipsi::cli {
 
@@ -23,8 +24,8 @@ enum class Needs {
 
 struct FileRun;
 struct FileContents;
-// Appends one file's part of the output.
-using FileWriter = void (*)(const FileRun& run, const FileContents& file, std::string& out);
+// Appends one file's part of the output; the caller flushes `out`.
+using FileWriter = void (*)(const FileRun& run, const FileContents& file, TextBlocks& out);
 
 struct FormatEntry {
     Format format;

@@ -39,8 +39,23 @@ OutputSink::Status OutputSink::write(std::string_view bytes)
     return Status::ok;
 }
 
+std::uint64_t OutputSink::position() const
+{
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+void OutputSink::take_back(std::uint64_t position)
+{
+    const auto at = static_cast<off_t>(position);
+    if (::ftruncate(fd_, at) == 0 && ::lseek(fd_, at, SEEK_SET) == at) return;
+    error_ = "writing " + name_ + ": " + std::strerror(errno);
+    broken_ = true;
+}
+
 OutputSink::Status OutputSink::finish()
 {
+    if (broken_) return Status::failed;
     if (!file_ || fd_ < 0) return Status::ok;
     fd_ = -1;
     if (file_->commit()) return Status::ok;

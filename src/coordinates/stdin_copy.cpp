@@ -1,13 +1,13 @@
 #include "coordinates/stdin_copy.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "coordinates/unnamed_file.hpp"
 #include "structure/read_error.hpp"
 
 namespace phipsi {
@@ -27,19 +27,6 @@ bool reopens(const std::string& path, int fd)
         ::fstat(again, &a) == 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     ::close(again);
     return same;
-}
-
-int unnamed_file(const char* folder)
-{
-#ifdef O_TMPFILE
-    const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-#endif
-    // A file system without O_TMPFILE: a named file, unlinked at once.
-    std::string name = std::string(folder) + "/phipsiplot-stdin-XXXXXX";
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0) ::unlink(name.c_str());
-    return named;
 }
 
 void write_all(int fd, const char* data, std::size_t n)
@@ -82,9 +69,7 @@ std::optional<StandardInputCopy> StandardInputCopy::make()
             return StandardInputCopy(-1, std::move(path));
         }
     }
-    const char* tmpdir = std::getenv("TMPDIR");
-    int fd = tmpdir && *tmpdir ? unnamed_file(tmpdir) : -1;
-    if (fd < 0) fd = unnamed_file("/tmp");
+    const int fd = open_unnamed_file();
     if (fd < 0) return std::nullopt;
     std::optional<StandardInputCopy> copy(StandardInputCopy(fd, fd_path(fd)));
     if (!reopens(copy->path(), fd)) return std::nullopt;

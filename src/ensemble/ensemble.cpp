@@ -106,8 +106,9 @@ void write_ensemble_header(std::string& out)
     out += '\n';
 }
 
-void write_ensemble_rows(std::string& out, std::string_view file, std::span<const EnsembleResidue> residues)
+void write_ensemble_rows(TextBlocks& blocks, std::string_view file, std::span<const EnsembleResidue> residues)
 {
+    std::string& out = blocks.text();
     for (const EnsembleResidue& r : residues) {
         append_tsv_text(out, file);
         out += '\t';
@@ -128,6 +129,7 @@ void write_ensemble_rows(std::string& out, std::string_view file, std::span<cons
                 append_tsv_text(out, c.text);
         }
         out += '\n';
+        blocks.line_end();
     }
 }
 

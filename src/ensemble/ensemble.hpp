@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/cell.hpp"
+#include "formats/text_blocks.hpp"
 #include "structure/backbone_row.hpp"
 #include "validation/evaluation.hpp"
 
@@ -59,6 +60,12 @@ std::vector<EnsembleResidue> ensemble_residues(std::span<const BackboneRow> rows
 // `--format ensemble`: the header line, and one TSV line per residue.
 // Columns: file chain resseq icode altloc resname, then ensemble_column_names.
 void write_ensemble_header(std::string& out);
-void write_ensemble_rows(std::string& out, std::string_view file, std::span<const EnsembleResidue> residues);
+void write_ensemble_rows(TextBlocks& out, std::string_view file, std::span<const EnsembleResidue> residues);
+inline void write_ensemble_rows(std::string& out, std::string_view file,
+                                std::span<const EnsembleResidue> residues)
+{
+    TextBlocks whole(out);
+    write_ensemble_rows(whole, file, residues);
+}
 
 }  // namespace phipsi

@@ -39,8 +39,9 @@ double percent(long part, long whole) { return whole == 0 ? 0.0 : static_cast<do
 
 }  // namespace
 
-void write_ramalyze(const RamalyzeSelection& selection, std::string& out)
+void write_ramalyze(const RamalyzeSelection& selection, TextBlocks& blocks)
 {
+    std::string& out = blocks.text();
     out += "residue:score%:phi:psi:evaluation:type\n";
     for (const RamalyzeResidue& r : selection.residues) {
         append_right(out, r.chain, 2);
@@ -59,6 +60,7 @@ void write_ramalyze(const RamalyzeSelection& selection, std::string& out)
         out += ':';
         out += phenix_type(r.validation.rama_class);
         out += '\n';
+        blocks.line_end();
     }
     const Tally& s = selection.summary;
     const long total = s.total();

@@ -3,11 +3,17 @@
 #pragma once
 #include <string>
 
+#include "formats/text_blocks.hpp"
 #include "ramalyze/ramalyze_selection.hpp"
 
 namespace phipsi {
 
-// Appends the lines to `out`.
-void write_ramalyze(const RamalyzeSelection& selection, std::string& out);
+// Appends the lines to `out`, a residue's line at a time.
+void write_ramalyze(const RamalyzeSelection& selection, TextBlocks& out);
+inline void write_ramalyze(const RamalyzeSelection& selection, std::string& out)
+{
+    TextBlocks whole(out);
+    write_ramalyze(selection, whole);
+}
 
 }  // namespace phipsi

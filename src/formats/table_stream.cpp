@@ -8,7 +8,37 @@
 
 namespace phipsi {
 
-TableStream::TableStream(Selection selection) : selection_(std::move(selection)) {}
+namespace {
+
+enum RowFlag : std::uint8_t {
+    has_phi = 1,
+    has_psi = 2,
+    has_omega = 4,
+    before_proline = 8,
+    after_whole = 16,
+    counted_conformer = 32,
+};
+
+template <class Model>
+std::size_t rows_of(const Model& model)
+{
+    std::size_t rows = 0;
+    for (const auto& chain : model.chains) rows += chain.rows.size();
+    return rows;
+}
+
+std::optional<double> angle(double value, std::uint8_t flags, std::uint8_t flag)
+{
+    return flags & flag ? std::optional<double>(value) : std::nullopt;
+}
+
+}  // namespace
+
+TableStream::TableStream(Selection selection, TableChainSink sink)
+    : selection_(std::move(selection)), sink_(std::move(sink))
+{
+    code("");  // code 0: no residue across the bond
+}
 
 RamaZStream& TableStream::rama_z(const gemmi::Structure& piece)
 {
@@ -19,20 +49,40 @@ RamaZStream& TableStream::rama_z(const gemmi::Structure& piece)
     return *rama_z_;
 }
 
+std::uint32_t TableStream::code(const std::string& name)
+{
+    const auto [at, added] = codes_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+    if (added) names_.push_back(name);
+    return at->second;
+}
+
 void TableStream::chain(const gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index)
 {
     const gemmi::Model& model = piece.models.back();
     const gemmi::Chain& chain = model.chains.back();
     // As walk_chains selects them.
     const int number = model_number(model, static_cast<int>(model_index) + 1);
-    if (selection_.wants_model(number) && selection_.wants_chain(chain.name)) {
-        std::vector<BackboneRow>& rows = chain_rows_.emplace_back();
-        rows.reserve(chain.residues.size());
-        append_chain_rows(chain, number, selection_, rows);
-        // Kept until the model is scored: at their size, not the chain's
-        // (its waters and ligands make no rows).
-        rows.shrink_to_fit();
-        rows_ += rows.size();
+    if (!reread_ && selection_.wants_model(number) && selection_.wants_chain(chain.name)) {
+        made_.clear();
+        append_chain_rows(chain, number, selection_, made_);
+        if (!made_.empty()) {
+            Chain& kept = current_.chains.emplace_back();
+            kept.name = chain.name;
+            kept.rows.reserve(made_.size());
+            for (const BackboneRow& r : made_) {
+                const auto flag = [](bool on, RowFlag f) {
+                    return on ? static_cast<std::uint8_t>(f) : std::uint8_t{0};
+                };
+                const std::uint8_t flags =
+                    flag(r.phi.has_value(), has_phi) | flag(r.psi.has_value(), has_psi) |
+                    flag(r.omega.has_value(), has_omega) | flag(r.before_proline, before_proline) |
+                    flag(r.after_whole, after_whole) | flag(r.counted_conformer, counted_conformer);
+                kept.rows.push_back({r.phi.value_or(0), r.psi.value_or(0), r.omega.value_or(0), r.seqnum,
+                                     code(r.resname), code(r.resname_before), code(r.resname_after), r.icode,
+                                     r.altloc, r.code, flags});
+            }
+            rows_ += made_.size();
+        }
     }
     any_backbone_ = any_backbone_ || has_backbone(chain);
     // Rama-Z scores every model whole, whatever the selection.
@@ -44,6 +94,9 @@ void TableStream::model_end(const gemmi::Structure& piece, std::size_t model_ind
 {
     RamaZStream& scores = rama_z(piece);
     models_ = model_index + 1;
+    current_.number = model_number(piece.models.back(), static_cast<int>(model_index) + 1);
+    unscored_.push_back(std::move(current_));
+    current_ = Model{};
     // Whether phenix labels the models: for mmCIF, whether there are several,
     // which the first model's end tells; for PDB, whether the text has MODEL
     // records, which is certain once one is seen, and otherwise only at the
@@ -53,7 +106,70 @@ void TableStream::model_end(const gemmi::Structure& piece, std::size_t model_ind
         labelled = model_index > 0 || !last;
     else if (so_far.model_records)
         labelled = true;
-    scores.model_end(piece.models.back(), model_index, labelled);
+    scores.model_end(piece.models.back(), model_index, labelled, last);
+    take_scored();
+}
+
+void TableStream::take_scored()
+{
+    // The models are scored in file order, each once.
+    std::vector<ModelSites> scored = rama_z_->take_scored();
+    for (std::size_t m = 0; m < scored.size(); ++m) {
+        Model model = std::move(unscored_[m]);
+        ModelSites& sites = scored[m];
+        const int own = model.number;
+        const int named = sites.number;
+        if (handed_numbers_.contains(own) || handed_numbers_.contains(named)) reread_ = true;
+        if (reread_) continue;
+        keeping_ = keeping_ || own != named || kept_numbers_.contains(own) || kept_numbers_.contains(named);
+        if (keeping_) {
+            kept_numbers_.insert({own, named});
+            kept_.push_back(std::move(model));
+            kept_sites_.push_back(std::move(sites));
+            continue;
+        }
+        handed_numbers_.insert(own);
+        std::vector<ModelSites> alone;
+        alone.push_back(std::move(sites));
+        std::size_t coming = rows_of(model);
+        hand_on(model, RamaZByModel(std::move(alone)), coming);
+    }
+    unscored_.erase(unscored_.begin(), unscored_.begin() + static_cast<std::ptrdiff_t>(scored.size()));
+    if (reread_) {
+        unscored_.clear();
+        kept_.clear();
+        kept_sites_.clear();
+    }
+}
+
+void TableStream::hand_on(Model& model, const RamaZByModel& scores, std::size_t& coming)
+{
+    for (Chain& chain : model.chains) {
+        made_.resize(chain.rows.size());
+        for (std::size_t i = 0; i < chain.rows.size(); ++i) {
+            const Row& r = chain.rows[i];
+            BackboneRow& row = made_[i];
+            row.model = model.number;
+            row.chain = chain.name;
+            row.seqnum = r.seqnum;
+            row.icode = r.icode;
+            row.altloc = r.altloc;
+            row.resname = names_[r.resname];
+            row.code = r.code;
+            row.before_proline = (r.flags & before_proline) != 0;
+            row.resname_before = names_[r.resname_before];
+            row.resname_after = names_[r.resname_after];
+            row.after_whole = (r.flags & after_whole) != 0;
+            row.counted_conformer = (r.flags & counted_conformer) != 0;
+            row.phi = angle(r.phi, r.flags, has_phi);
+            row.psi = angle(r.psi, r.flags, has_psi);
+            row.omega = angle(r.omega, r.flags, has_omega);
+        }
+        sink_(made_, scores, coming);
+        coming -= made_.size();
+        // The text grows as the records go.
+        chain.rows = {};
+    }
 }
 
 StreamedTable TableStream::finish(const PdbFacts& facts)
@@ -61,11 +177,18 @@ StreamedTable TableStream::finish(const PdbFacts& facts)
     StreamedTable out;
     out.note = reading_note(rows_ > 0, any_backbone_, facts);
     out.rows = rows_;
-    std::erase_if(chain_rows_, [](const std::vector<BackboneRow>& rows) { return rows.empty(); });
-    out.chains = std::move(chain_rows_);
-    const bool labelled = pdb_ ? facts.model_records : models_ > 1;
-    out.rama_z = rama_z_ ? rama_z_->finish(labelled)
-                         : std::make_unique<RamaZByModel>(std::vector<std::pair<int, ModelRamaZ>>{});
+    if (rama_z_) {
+        rama_z_->finish(pdb_ ? facts.model_records : models_ > 1);
+        take_scored();
+    }
+    if (!reread_ && !kept_.empty()) {
+        const RamaZByModel scores(std::move(kept_sites_));
+        std::size_t coming = 0;
+        for (const Model& model : kept_) coming += rows_of(model);
+        for (Model& model : kept_) hand_on(model, scores, coming);
+    }
+    kept_.clear();
+    out.reread = reread_;
     return out;
 }
 

@@ -177,7 +177,7 @@ std::string resseq_text(int number, bool pdb)
 // numbered once per chain admitted (`group`), and the number stands for its
 // printed text, which it gives one to one.
 struct ResidueKey {
-    std::size_t group;
+    std::uint32_t group;  // a slot of the sets below is 16 bytes, not 24
     int number;
     char icode;
     bool operator==(const ResidueKey&) const = default;
@@ -220,6 +220,10 @@ struct RamalyzeWalker::State {
     SeenKeys<ResidueKey, ResidueKeyHash> counted;
     SeenKeys<ResidueKey, ResidueKeyHash> listed;
     std::size_t walked = 0;
+    bool counts = true;  // whether the SUMMARY's residues are wanted
+    // The group of the chain admitted last, by where it was walked.
+    std::optional<std::pair<std::size_t, std::size_t>> group_of;
+    std::uint32_t group = 0;
     // Buffers of the chain being walked, kept from chain to chain.
     std::vector<SelectedAtom> atoms;
     std::vector<ResidueSite> sites;
@@ -229,12 +233,15 @@ struct RamalyzeWalker::State {
                 std::vector<RamalyzeResidue>& found);
 };
 
-RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues)
+RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues, bool counts)
     : state_(new State{pdb,
                        wanted,
                        {},
+                       SeenKeys<ResidueKey, ResidueKeyHash>(counts ? residues : 0),
                        SeenKeys<ResidueKey, ResidueKeyHash>(residues),
-                       SeenKeys<ResidueKey, ResidueKeyHash>(residues),
+                       0,
+                       counts,
+                       {},
                        0,
                        {},
                        {},
@@ -301,28 +308,41 @@ void RamalyzeWalker::State::centre(const std::string& chain, char altloc, std::s
     result.walk_order = walked++;
 }
 
+RamalyzeWalker::Admission RamalyzeWalker::admit(const RamalyzeModel& model, const std::string& chain,
+                                                std::size_t model_index, std::size_t chain_index, int number,
+                                                char icode, char altloc)
+{
+    State& s = *state_;
+    // A chain's residues come together: its group is looked up once per run.
+    const std::pair walked_in(model_index, chain_index);
+    if (s.group_of != walked_in) {
+        s.group = static_cast<std::uint32_t>(
+            s.groups.try_emplace(std::pair(model.id, chain), s.groups.size()).first->second);
+        s.group_of = walked_in;
+    }
+    Admission out;
+    out.altloc = altloc;
+    if (model.altloc_column) out.altloc = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
+    const ResidueKey key{s.group, number, icode};
+    out.counted = s.counts && (out.altloc == '\0' || out.altloc == 'A') && s.counted.insert(key);
+    out.listed = out.altloc != '\0' || !s.listed.contains(key);
+    if (out.listed) s.listed.insert(key);
+    return out;
+}
+
 void RamalyzeWalker::admit(const RamalyzeModel& model, std::vector<RamalyzeResidue>& residues,
                            std::size_t from)
 {
-    State& s = *state_;
     std::size_t kept = from;
-    std::size_t group = 0;
-    // A chain's residues come together: its group is looked up once per run.
-    std::optional<std::pair<std::size_t, std::size_t>> group_of;
     for (std::size_t i = from; i < residues.size(); ++i) {
         RamalyzeResidue& result = residues[i];
-        const std::pair walked_in(result.model_index, result.chain_index);
-        if (group_of != walked_in) {
-            group = s.groups.try_emplace(std::pair(model.id, result.chain), s.groups.size()).first->second;
-            group_of = walked_in;
-        }
+        const Admission a = admit(model, result.chain, result.model_index, result.chain_index, result.number,
+                                  result.icode, result.altloc);
         result.model = model.number;
         result.model_id = model.id;
-        if (model.altloc_column) result.altloc = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
-        const ResidueKey key{group, result.number, result.icode};
-        if ((result.altloc == '\0' || result.altloc == 'A') && s.counted.insert(key)) result.counted = true;
-        if (result.altloc != '\0' || !s.listed.contains(key)) {
-            s.listed.insert(key);
+        result.altloc = a.altloc;
+        result.counted = a.counted;
+        if (a.listed) {
             if (kept != i) residues[kept] = std::move(result);
             ++kept;
         }

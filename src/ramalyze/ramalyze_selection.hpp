@@ -116,8 +116,9 @@ RamalyzeModel ramalyze_model(bool pdb, bool labelled, const std::string& name, i
 class RamalyzeWalker {
 public:
     // `wanted`: the residue numbers listed (outliving the walker); `residues`:
-    // about how many are expected.
-    RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues = 0);
+    // about how many are expected; `counts`: whether admitted residues are
+    // counted for the SUMMARY (without, none is, and nothing is kept for it).
+    RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues = 0, bool counts = true);
     ~RamalyzeWalker();
     RamalyzeWalker(const RamalyzeWalker&) = delete;
     RamalyzeWalker& operator=(const RamalyzeWalker&) = delete;
@@ -131,6 +132,16 @@ public:
     // removes those phenix does not list. Walked residues are admitted in
     // the order they were walked.
     void admit(const RamalyzeModel& model, std::vector<RamalyzeResidue>& residues, std::size_t from = 0);
+    // The same for one residue, for callers that keep walked residues in
+    // their own records: its label, whether it is counted and whether phenix
+    // lists it. Residues are admitted in the order they were walked.
+    struct Admission {
+        char altloc = '\0';
+        bool counted = false;
+        bool listed = false;
+    };
+    Admission admit(const RamalyzeModel& model, const std::string& chain, std::size_t model_index,
+                    std::size_t chain_index, int number, char icode, char altloc);
 
 private:
     struct State;

@@ -787,11 +787,15 @@ void search_by_chain(const std::vector<CaChain>& chains, std::vector<std::vector
                     const auto it = by_number.find({chains[c][r].number, chains[c][r].icode});
                     if (it != by_number.end()) out[c][r] = it->second;
                 }
+                // Only the chains searched are compared with: a model of
+                // many copies keeps one chain's CAs, not every chain's.
+                keys[c] = {};
                 continue;
             }
         } else {
-            groups[keys[c].text].clear();
             group = &groups[keys[c].text];
+            for (const std::size_t g : *group) keys[g] = {};
+            group->clear();
         }
         search(chains, {c}, out);
         if (group->empty()) ++unique;

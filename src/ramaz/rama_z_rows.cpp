@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "structure/backbone_walk.hpp"
+#include "structure/seen_keys.hpp"
 
 namespace phipsi {
 
@@ -31,23 +33,44 @@ RamaZByModel::RamaZByModel(const gemmi::Structure& structure, std::optional<bool
 
 RamaZByModel::RamaZByModel(std::vector<std::pair<int, ModelRamaZ>> models) : models_(std::move(models))
 {
+    std::vector<ModelSites> lists;
+    lists.reserve(models_.size());
+    for (const auto& [number, scores] : models_) {
+        ModelSites& list = lists.emplace_back();
+        list.number = number;
+        for (const RamaZResidue& r : scores.residues) {
+            if (list.chains.empty() || list.chains.back().first != r.chain)
+                list.chains.emplace_back(r.chain, 0);
+            list.chains.back().second.push_back(
+                {r.phi, r.psi, r.z.value_or(0), r.number, r.icode, r.altloc, r.ss, r.z.has_value()});
+        }
+    }
+    index(std::move(lists));
+}
+
+RamaZByModel::RamaZByModel(std::vector<ModelSites> models) { index(std::move(models)); }
+
+void RamaZByModel::index(std::vector<ModelSites> models)
+{
     // A chain's residues come together from the walk, so the chain is
     // looked up once per run of them.
-    std::map<std::pair<int, std::string_view>, std::size_t> chains;
-    std::size_t current = 0;
-    for (const auto& [number, scores] : models_)
-        for (const RamaZResidue& r : scores.residues) {
-            const auto key = std::pair(number, std::string_view(r.chain));
-            if (index_.empty() || index_[current].key() != key) {
-                const auto [at, added] = chains.try_emplace(key, index_.size());
-                if (added) index_.push_back({number, r.chain, {}});
-                current = at->second;
+    std::map<std::pair<int, std::string>, std::size_t> chains;
+    for (ModelSites& model : models)
+        for (auto& [name, sites] : model.chains) {
+            const auto [at, added] = chains.try_emplace(std::pair(model.number, name), index_.size());
+            if (added) {
+                index_.push_back({model.number, std::move(name), std::move(sites)});
+                continue;
             }
-            index_[current].sites.push_back({r.number, r.icode, &r});
+            std::vector<RamaZSite>& into = index_[at->second].sites;
+            into.insert(into.end(), sites.begin(), sites.end());
+            sites = {};
         }
     std::sort(index_.begin(), index_.end(),
               [](const ChainSites& a, const ChainSites& b) { return a.key() < b.key(); });
-    const auto before = [](const Site& a, const Site& b) { return a.key() < b.key(); };
+    const auto before = [](const RamaZSite& a, const RamaZSite& b) {
+        return std::pair(a.number, a.icode) < std::pair(b.number, b.icode);
+    };
     for (ChainSites& chain : index_)
         if (!std::is_sorted(chain.sites.begin(), chain.sites.end(), before))
             std::stable_sort(chain.sites.begin(), chain.sites.end(), before);
@@ -68,17 +91,21 @@ RowRamaZ RamaZByModel::of(const BackboneRow& row) const
                                         [](const ChainSites& c, const auto& k) { return c.key() < k; });
     if (chain == index_.end() || chain->key() != chain_key) return {};
     const auto key = std::pair(row.seqnum, row.icode);
-    auto it = std::lower_bound(chain->sites.begin(), chain->sites.end(), key,
-                               [](const Site& s, const auto& k) { return s.key() < k; });
-    const RamaZResidue* same_backbone = nullptr;
-    for (; it != chain->sites.end() && it->key() == key; ++it) {
-        const RamaZResidue& r = *it->residue;
-        if (r.altloc == row.altloc) return {r.ss, r.z};
+    auto it =
+        std::lower_bound(chain->sites.begin(), chain->sites.end(), key,
+                         [](const RamaZSite& s, const auto& k) { return std::pair(s.number, s.icode) < k; });
+    const auto cells = [](const RamaZSite& r) {
+        return RowRamaZ{r.ss, r.has_z ? std::optional<double>(r.z) : std::nullopt};
+    };
+    const RamaZSite* same_backbone = nullptr;
+    for (; it != chain->sites.end() && it->number == row.seqnum && it->icode == row.icode; ++it) {
+        const RamaZSite& r = *it;
+        if (r.altloc == row.altloc) return cells(r);
         // Angles agree to far below their printed precision only when the
         // atoms are the same ones.
         if (std::abs(r.phi - *row.phi) < 1e-3 && std::abs(r.psi - *row.psi) < 1e-3) same_backbone = &r;
     }
-    if (same_backbone) return {same_backbone->ss, same_backbone->z};
+    if (same_backbone) return cells(*same_backbone);
     return {};
 }
 
@@ -89,12 +116,13 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
                                           pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
 }
 
-RamaZStream::RamaZStream(bool pdb) : pdb_(pdb), walker_(pdb, all_) {}
+RamaZStream::RamaZStream(bool pdb) : pdb_(pdb) { walker_.emplace(pdb, all_, 0, false); }
 
 void RamaZStream::begin(const gemmi::Model& model, std::size_t model_index)
 {
     if (open_) return;
     current_.name = model.name;
+    current_.index = model_index;
     current_.number = model_number(model, static_cast<int>(model_index) + 1);
     open_ = true;
 }
@@ -103,42 +131,131 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
                         std::size_t chain_index)
 {
     begin(model, model_index);
-    // Both kept until the model is scored: at their size, not the size
-    // their growth left them.
-    std::vector<RamalyzeResidue>& residues = current_.residues.emplace_back();
-    walker_.walk(chain, model_index, chain_index, residues);
-    residues.shrink_to_fit();
+    walked_.clear();
+    walker_->walk(chain, model_index, chain_index, walked_);
+    // Both kept until the model is scored, at their size.
+    ChainWalk& walk = current_.walks.emplace_back();
+    walk.chain = chain.name;
+    walk.chain_index = chain_index;
+    walk.residues.reserve(walked_.size());
+    for (const RamalyzeResidue& r : walked_) {
+        const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
+        walk.residues.push_back(
+            {r.phi, r.psi, r.number, r.icode, r.altloc, type ? static_cast<unsigned char>(*type) : no_type});
+    }
     current_.chains.push_back(ca_chain(chain));
     current_.chains.back().shrink_to_fit();
 }
 
-void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled)
+void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled,
+                            bool last)
 {
     begin(model, model_index);
     ended_.push_back(std::move(current_));
     current_ = Model{};
     open_ = false;
-    if (labelled) score_ended(*labelled);
+    if (labelled && last)
+        finish(*labelled);
+    else if (labelled)
+        score_ended(*labelled);
+}
+
+namespace {
+
+// A residue's position and angles: conformers that share their backbone
+// atoms have the same. Within one chain.
+struct SeenSite {
+    int number;
+    char icode;
+    double phi;
+    double psi;
+    bool operator==(const SeenSite&) const = default;
+};
+
+struct SeenSiteHash {
+    std::size_t operator()(const SeenSite& k) const
+    {
+        // Equal angles hash alike, -0.0 and 0.0 included.
+        const auto bits = [](double v) { return std::hash<double>{}(v == 0 ? 0.0 : v); };
+        std::size_t h = std::hash<int>{}(k.number);
+        for (const std::size_t part : {static_cast<std::size_t>(k.icode), bits(k.phi), bits(k.psi)})
+            h = (h ^ part) * 0x100000001B3ULL;
+        return h;
+    }
+};
+
+}  // namespace
+
+// As score_model scores a model, a chain at a time: each chain's residues
+// admitted, those with a table scored with the class of the first position
+// of their number and insertion code in the finder's chain, each backbone
+// once; the chain's walk dropped as its list is made.
+ModelSites RamaZStream::score(Model& model, bool labelled)
+{
+    const RamalyzeModel labels = ramalyze_model(pdb_, labelled, model.name, model.number);
+    const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(model.chains);
+    ModelSites out;
+    out.number = std::atoi(model.name.c_str());
+    // Each position's class in the finder's chain (which is the walk's
+    // chain: both are the model's chains in order), the first where a
+    // number and insertion code repeat.
+    using Position = std::pair<int, char>;
+    std::vector<std::pair<Position, SsClass>> ss_of;
+    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    for (std::size_t c = 0; c < model.walks.size(); ++c) {
+        ChainWalk& walk = model.walks[c];
+        ss_of.clear();
+        if (c < model.chains.size()) {
+            for (std::size_t r = 0; r < model.chains[c].size(); ++r)
+                ss_of.emplace_back(Position(model.chains[c][r].number, model.chains[c][r].icode), ss[c][r]);
+            if (!std::is_sorted(ss_of.begin(), ss_of.end(), before))
+                std::stable_sort(ss_of.begin(), ss_of.end(), before);
+            model.chains[c] = {};
+        }
+        const auto ss_at = [&](int number, char icode) {
+            const Position key(number, icode);
+            const auto at =
+                std::lower_bound(ss_of.begin(), ss_of.end(), key,
+                                 [](const auto& entry, const Position& k) { return entry.first < k; });
+            return at == ss_of.end() || at->first != key ? SsClass::Loop : at->second;
+        };
+        std::vector<RamaZSite> sites;
+        sites.reserve(walk.residues.size());
+        SeenKeys<SeenSite, SeenSiteHash> seen(walk.residues.size());
+        for (const Walked& r : walk.residues) {
+            const RamalyzeWalker::Admission a = walker_->admit(labels, walk.chain, model.index,
+                                                               walk.chain_index, r.number, r.icode, r.altloc);
+            if (!a.listed || r.type == no_type) continue;
+            if (!seen.insert({r.number, r.icode, r.phi, r.psi})) continue;
+            RamaZSite& site = sites.emplace_back();
+            site.phi = r.phi;
+            site.psi = r.psi;
+            site.number = r.number;
+            site.icode = r.icode;
+            site.altloc = a.altloc;
+            site.ss = ss_at(r.number, r.icode);
+            const std::optional<double> z = residue_z({static_cast<ZType>(r.type), site.ss, r.phi, r.psi});
+            site.has_z = z.has_value();
+            site.z = z.value_or(0);
+        }
+        walk.residues = {};
+        out.chains.emplace_back(std::move(walk.chain), std::move(sites));
+    }
+    return out;
 }
 
 void RamaZStream::score_ended(bool labelled)
 {
-    for (Model& model : ended_) {
-        const RamalyzeModel labels = ramalyze_model(pdb_, labelled, model.name, model.number);
-        std::vector<const RamalyzeResidue*> walked;
-        for (std::vector<RamalyzeResidue>& chain : model.residues) {
-            walker_.admit(labels, chain);
-            for (const RamalyzeResidue& r : chain) walked.push_back(&r);
-        }
-        scored_.emplace_back(std::atoi(model.name.c_str()), score_model(model.chains, std::move(walked)));
-    }
+    for (Model& model : ended_) scored_.push_back(score(model, labelled));
     ended_.clear();
 }
 
-std::unique_ptr<RamaZByModel> RamaZStream::finish(bool labelled)
+void RamaZStream::finish(bool labelled)
 {
     score_ended(labelled);
-    return std::make_unique<RamaZByModel>(std::move(scored_));
+    walker_.reset();
 }
+
+std::vector<ModelSites> RamaZStream::take_scored() { return std::exchange(scored_, {}); }
 
 }  // namespace phipsi

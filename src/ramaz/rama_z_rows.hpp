@@ -27,14 +27,35 @@ struct RowRamaZ {
     std::optional<double> z;
 };
 
+// One residue of phenix.rama_z's list as a table row looks it up: where it
+// is, its angles (a conformer that shares its backbone is told by them) and
+// its cells. Plain values: a model of many residues is held as these.
+struct RamaZSite {
+    double phi = 0;
+    double psi = 0;
+    double z = 0;  // when has_z
+    int number = 0;
+    char icode = ' ';
+    char altloc = '\0';
+    SsClass ss = SsClass::Loop;
+    bool has_z = false;
+};
+
+// One model's list, a chain at a time in the order of the walk (a chain ID
+// may come back); `number`: the model's name read as a number (atoi).
+struct ModelSites {
+    int number = 0;
+    std::vector<std::pair<std::string, std::vector<RamaZSite>>> chains;
+};
+
 class RamaZByModel {
 public:
     RamaZByModel(const gemmi::Structure& structure, std::optional<bool> pdb_model_records);
     // From models already scored, in file order, each with its number as
     // its name reads (atoi).
     explicit RamaZByModel(std::vector<std::pair<int, ModelRamaZ>> models);
-    RamaZByModel(const RamaZByModel&) = delete;  // the index points into models_
-    RamaZByModel& operator=(const RamaZByModel&) = delete;
+    // From the lists alone, in file order: model() then finds none.
+    explicit RamaZByModel(std::vector<ModelSites> models);
 
     // Nothing for a residue the scores leave out; a conformer that shares
     // its backbone with the one listed takes that one's values.
@@ -45,22 +66,18 @@ public:
     std::size_t models() const { return models_.size(); }
 
 private:
+    void index(std::vector<ModelSites> models);
+
     std::vector<std::pair<int, ModelRamaZ>> models_;
     // Each model's residues by chain, then by number and insertion code:
     // two small searches instead of one over every residue with its chain's
     // name. Where a number and insertion code repeat, in the order of the
     // scores.
-    struct Site {
-        int number;
-        char icode;
-        const RamaZResidue* residue;
-        auto key() const { return std::pair(number, icode); }
-    };
     struct ChainSites {
         int model;
-        std::string_view chain;
-        std::vector<Site> sites;
-        auto key() const { return std::pair(model, chain); }
+        std::string chain;
+        std::vector<RamaZSite> sites;
+        auto key() const { return std::pair(model, std::string_view(chain)); }
     };
     std::vector<ChainSites> index_;  // by model and chain
 };
@@ -70,8 +87,9 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
 
 // rama_z_scores for a file handed over a chain at a time: what scoring a
 // model needs of its chains (phenix's residues, the finder's CA chains) is
-// taken from each chain while it is held, and the model is scored once it
-// has ended and it is known how phenix labels it.
+// taken from each chain while it is held, in records of their own, and the
+// model is scored once it has ended and it is known how phenix labels it.
+// What is kept of a scored model is what a table row looks up (RamaZSite).
 class RamaZStream {
 public:
     explicit RamaZStream(bool pdb);
@@ -81,29 +99,52 @@ public:
     // The model has no more chains (it may have had none). `labelled`: whether
     // phenix labels the file's models, when known by now (a PDB file's MODEL
     // records may still come); a model stays unscored until it is.
-    void model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled);
+    // `last`: no model follows.
+    void model_end(const gemmi::Model& model, std::size_t model_index, std::optional<bool> labelled,
+                   bool last = false);
     // After the last model's end; `labelled` as known at the end of the file.
-    std::unique_ptr<RamaZByModel> finish(bool labelled);
+    // Nothing more is handed over then.
+    void finish(bool labelled);
+    // The models scored since the last call, in file order.
+    std::vector<ModelSites> take_scored();
 
 private:
+    // A residue of phenix's walk, as much of it as admitting and scoring
+    // it needs.
+    struct Walked {
+        double phi;
+        double psi;
+        int number;
+        char icode;
+        char altloc;
+        unsigned char type;  // ZType, or no_type
+    };
+    static constexpr unsigned char no_type = 0xFF;
+    struct ChainWalk {
+        std::string chain;
+        std::size_t chain_index;
+        std::vector<Walked> residues;
+    };
     struct Model {
         std::string name;
+        std::size_t index = 0;
         int number = 0;  // as the walk over models numbers it
-        // Each chain's residues apart (see TableStream's rows), scored in
-        // place.
-        std::vector<std::vector<RamalyzeResidue>> residues;
+        std::vector<ChainWalk> walks;
         std::vector<CaChain> chains;
     };
     void begin(const gemmi::Model& model, std::size_t model_index);
     void score_ended(bool labelled);
+    ModelSites score(Model& model, bool labelled);
 
     bool pdb_;
     Selection all_;
-    RamalyzeWalker walker_;
+    // Gone once the file is scored: it keeps every residue listed.
+    std::optional<RamalyzeWalker> walker_;
+    std::vector<RamalyzeResidue> walked_;  // one chain's, while it is walked
     Model current_;
     bool open_ = false;         // current_ has begun
     std::vector<Model> ended_;  // ended, not yet scored
-    std::vector<std::pair<int, ModelRamaZ>> scored_;
+    std::vector<ModelSites> scored_;
 };
 
 }  // namespace phipsi

@@ -20,8 +20,9 @@ inline constexpr std::string_view rama_z_attribution =
     "with unlikely stereochemistry. Structure 28:1249-1258. doi:10.1016/j.str.2020.08.005\n";
 
 // Secondary structure as Rama-Z divides residues: helix, sheet (strands, also
-// a lone one) and everything else.
-enum class SsClass { Helix, Sheet, Loop };
+// a lone one) and everything else. One byte: a large model keeps one per
+// residue, in the finder's result and in what the table rows look up.
+enum class SsClass : unsigned char { Helix, Sheet, Loop };
 
 char ss_letter(SsClass ss);  // 'H', 'S', 'L'
 

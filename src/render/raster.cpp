@@ -1,19 +1,18 @@
 #include "render/raster.hpp"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <cmath>
 #include <memory>
+
+#include "render/rsvg_library.hpp"
 
 namespace phipsi::render {
 namespace {
 
 struct Unref {
-    void operator()(RsvgHandle* h) const { g_object_unref(h); }
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    const RsvgLibrary* lib;
+    void operator()(RsvgHandle* h) const { lib->object_unref(h); }
+    void operator()(cairo_surface_t* s) const { lib->surface_destroy(s); }
+    void operator()(cairo_t* c) const { lib->destroy(c); }
 };
 
 struct Loaded {
@@ -22,31 +21,31 @@ struct Loaded {
     std::string error;
 };
 
-Loaded load(std::string_view svg)
+Loaded load(const RsvgLibrary& lib, std::string_view svg)
 {
-    Loaded l;
+    Loaded l{std::unique_ptr<RsvgHandle, Unref>(nullptr, Unref{&lib}), 0, 0, {}};
     GError* err = nullptr;
-    l.handle.reset(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err));
+    l.handle.reset(lib.handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err));
     if (!l.handle) {
         l.error = err ? err->message : "not an SVG document";
-        if (err) g_error_free(err);
+        if (err) lib.error_free(err);
         return l;
     }
-    rsvg_handle_set_dpi(l.handle.get(), 96);
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(l.handle.get(), &l.width, &l.height))
+    lib.handle_set_dpi(l.handle.get(), 96);
+    if (!lib.handle_get_intrinsic_size_in_pixels(l.handle.get(), &l.width, &l.height))
         l.error = "the figure has no size";
     return l;
 }
 
-std::string draw(RsvgHandle* handle, cairo_t* cr, double width, double height)
+std::string draw(const RsvgLibrary& lib, RsvgHandle* handle, cairo_t* cr, double width, double height)
 {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+    lib.set_source_rgb(cr, 1, 1, 1);
+    lib.paint(cr);
     const RsvgRectangle viewport{0, 0, width, height};
     GError* err = nullptr;
-    if (!rsvg_handle_render_document(handle, cr, &viewport, &err)) {
+    if (!lib.handle_render_document(handle, cr, &viewport, &err)) {
         std::string message = err ? err->message : "cannot be drawn";
-        if (err) g_error_free(err);
+        if (err) lib.error_free(err);
         return message;
     }
     return {};
@@ -60,45 +59,47 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 
 }  // namespace
 
-Rendered svg_to_png(std::string_view svg, double dpi)
+Rendered svg_to_png(const RsvgLibrary& lib, std::string_view svg, double dpi)
 {
-    Loaded l = load(svg);
+    Loaded l = load(lib, svg);
     if (!l.error.empty()) return {{}, l.error};
     const double scale = dpi / 96;
     const int w = static_cast<int>(std::lround(l.width * scale)),
               h = static_cast<int>(std::lround(l.height * scale));
     if (w < 1 || h < 1 || w > 30000 || h > 30000)
         return {{}, "a " + std::to_string(w) + " x " + std::to_string(h) + " pixel image is too large"};
-    std::unique_ptr<cairo_surface_t, Unref> surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-    std::unique_ptr<cairo_t, Unref> cr(cairo_create(surface.get()));
-    if (std::string problem = draw(l.handle.get(), cr.get(), w, h); !problem.empty()) return {{}, problem};
-    cairo_surface_flush(surface.get());
+    std::unique_ptr<cairo_surface_t, Unref> surface(lib.image_surface_create(CAIRO_FORMAT_RGB24, w, h),
+                                                    {&lib});
+    std::unique_ptr<cairo_t, Unref> cr(lib.create(surface.get()), {&lib});
+    if (std::string problem = draw(lib, l.handle.get(), cr.get(), w, h); !problem.empty())
+        return {{}, problem};
+    lib.surface_flush(surface.get());
     Rendered r;
-    if (cairo_surface_write_to_png_stream(surface.get(), append, &r.bytes) != CAIRO_STATUS_SUCCESS)
+    if (lib.surface_write_to_png_stream(surface.get(), append, &r.bytes) != CAIRO_STATUS_SUCCESS)
         return {{}, "the PNG could not be made"};
     return r;
 }
 
-Rendered svg_to_pdf(std::string_view svg, const std::string& title)
+Rendered svg_to_pdf(const RsvgLibrary& lib, std::string_view svg, const std::string& title)
 {
-    Loaded l = load(svg);
+    Loaded l = load(lib, svg);
     if (!l.error.empty()) return {{}, l.error};
     Rendered r;
     {
         // Points: 72 an inch.
         const double w = l.width * 72 / 96, h = l.height * 72 / 96;
         std::unique_ptr<cairo_surface_t, Unref> surface(
-            cairo_pdf_surface_create_for_stream(append, &r.bytes, w, h));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "phipsiplot");
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
-        std::unique_ptr<cairo_t, Unref> cr(cairo_create(surface.get()));
-        cairo_scale(cr.get(), 72.0 / 96, 72.0 / 96);
-        if (std::string problem = draw(l.handle.get(), cr.get(), l.width, l.height); !problem.empty())
+            lib.pdf_surface_create_for_stream(append, &r.bytes, w, h), {&lib});
+        lib.pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+        lib.pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "phipsiplot");
+        lib.pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
+        std::unique_ptr<cairo_t, Unref> cr(lib.create(surface.get()), {&lib});
+        lib.scale(cr.get(), 72.0 / 96, 72.0 / 96);
+        if (std::string problem = draw(lib, l.handle.get(), cr.get(), l.width, l.height); !problem.empty())
             return {{}, problem};
         cr.reset();
-        cairo_surface_finish(surface.get());
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        lib.surface_finish(surface.get());
+        if (lib.surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
             return {{}, "the PDF could not be made"};
     }
     return r;

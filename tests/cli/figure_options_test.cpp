@@ -2,6 +2,7 @@
 // beside an unchanged table, and misuse is refused before anything is read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -186,6 +187,29 @@ TEST(FigureOptions, PngAndPdfAtTheSizeOnPaper)
     EXPECT_NE(twice.err.find("are the same file"), std::string::npos) << twice.err;
     EXPECT_FALSE(std::filesystem::exists(tmp / "x"));
     EXPECT_EQ(test::read_file(tmp / "in.pdb"), test::read_file(data + "pept.pdb"));
+}
+
+// librsvg and cairo are opened only by a run that draws a PNG or PDF: where
+// they cannot be opened, such a run is refused before anything is read or
+// written, and every other run goes on as before.
+TEST(FigureOptions, OnlyPngAndPdfNeedTheDrawingLibraries)
+{
+    test::TempDir tmp;
+    test::write_file(tmp / "librsvg-2.so.2", "not a shared library\n");
+    const std::string without = "LD_LIBRARY_PATH=" + q(tmp.path.string()) + " " + exe;
+    const std::string input = q(data + "1LCD.pdb");
+    const auto refused = shell(without + " --format tsv -o " + q(tmp / "t.tsv") + " --svg " +
+                               q(tmp / "f.svg") + " --png " + q(tmp / "f.png") + " " + input);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("phipsiplot: PNG and PDF cannot be drawn: cannot open librsvg-2.so.2", 0), 0u)
+        << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    for (const char* f : {"t.tsv", "f.svg", "f.png"}) EXPECT_FALSE(std::filesystem::exists(tmp / f)) << f;
+
+    const auto tsv = shell(without + " --format tsv --svg " + q(tmp / "f.svg") + " " + input);
+    EXPECT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(tsv.out, shell(exe + " --format tsv " + input).out);
+    EXPECT_TRUE(std::filesystem::exists(tmp / "f.svg"));
 }
 
 // Standard input through a pipe can be read only once: the format's text and

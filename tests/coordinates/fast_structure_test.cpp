@@ -143,26 +143,28 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(sink.seen, grouping(read_structure_file(path))) << path;
         // The tables' reading, a chain at a time, against gemmi's whole
         // structure: the same rows, notes and Rama-Z cells.
-        TableStream stream(selection);
+        std::vector<BackboneRow> rows;
+        std::string text;
+        TableStream stream(
+            selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores, std::size_t) {
+                EXPECT_FALSE(chain.empty()) << path;
+                rows.insert(rows.end(), chain.begin(), chain.end());
+                text += test::table_text(chain, &scores);
+            });
         const std::optional<PdbFacts> streamed_facts = fast_stream(path, Reader::fast, stream);
         ASSERT_TRUE(streamed_facts.has_value());
         const StreamedTable streamed = stream.finish(*streamed_facts);
-        std::vector<BackboneRow> rows;
-        for (const std::vector<BackboneRow>& chain : streamed.chains) {
-            EXPECT_FALSE(chain.empty()) << path;
-            rows.insert(rows.end(), chain.begin(), chain.end());
-        }
+        EXPECT_FALSE(streamed.reread) << path;
         EXPECT_EQ(streamed.rows, rows.size()) << path;
         const TableFile whole = read_table_file(path, selection);
         ASSERT_EQ(whole.file.error, "") << path;
         EXPECT_EQ(streamed.note, whole.file.note) << path;
         expect_same_rows(rows, whole.file.rows, path + ", streamed");
-        EXPECT_EQ(test::table_text(rows, streamed.rama_z.get()),
-                  test::table_text(whole.file.rows, whole.rama_z.get()))
-            << path << ", streamed";
+        EXPECT_EQ(text, test::table_text(whole.file.rows, whole.rama_z.get())) << path << ", streamed";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
-        TableStream stream(selection);
+        TableStream stream(selection,
+                           [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
         EXPECT_FALSE(fast_stream(path, Reader::automatic, stream).has_value()) << path;
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
@@ -526,6 +528,31 @@ TEST(FastReader, HandMadeMmcif)
         test::write_file(tmp / "case.cif", c.text);
         compare(tmp / "case.cif", c.fast_reads);
     }
+}
+
+// A row looks up the scores of the model whose number is its own: with
+// models numbered 1 and 01 the rows of both find the first model's scores
+// first, which the second model's rows, handed on alone, would not. The
+// stream says so, and the program reads such a file whole.
+TEST(FastReader, ModelNumbersThatRepeatAreReadWhole)
+{
+    std::string text = atom_table(file_order(), {"1", "01"});
+    // The second model's middle CA moved out of the plane: its own scores
+    // are not the first's.
+    text.replace(text.rfind("2.846 0.000"), 11, "2.846 0.600");
+    test::TempDir tmp;
+    const std::string path = tmp / "numbers.cif";
+    test::write_file(path, text);
+    TableStream stream({}, [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
+    const std::optional<PdbFacts> facts = fast_stream(path, Reader::fast, stream);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_TRUE(stream.finish(*facts).reread);
+    const std::string command = test::quoted(PHIPSIPLOT) + " --format tsv " + test::quoted(path);
+    const test::ShellRun fast = test::shell(command + " --reader fast");
+    const test::ShellRun gemmi = test::shell(command + " --reader gemmi");
+    EXPECT_EQ(gemmi.status, 0) << gemmi.err;
+    EXPECT_EQ(fast.status, 0) << fast.err;
+    EXPECT_EQ(fast.out, gemmi.out);
 }
 
 // One ATOM or HETATM line in the fixed columns; `name` is the four-column
