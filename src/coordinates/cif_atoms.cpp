@@ -2,12 +2,20 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include <gemmi/cifdoc.hpp>
 
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
+#include <emmintrin.h>
+#endif
+
+#include "coordinates/cif_numbers.hpp"
+#include "coordinates/word_bits.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
@@ -53,8 +61,9 @@ string_view unquoted(string_view v)
     return v;
 }
 
-// A plain integer as gemmi's strict reading takes it.
-bool integer(string_view v, int& out)
+// What from_chars reads of the forms the short readings leave: apart, so
+// that the short ones are made where they are called.
+[[gnu::noinline]] bool long_integer(string_view v, int& out)
 {
     const char* b = v.data();
     const char* e = b + v.size();
@@ -64,9 +73,7 @@ bool integer(string_view v, int& out)
     return ec == std::errc() && p == e && (*b != '-' || b[1] >= '0');
 }
 
-// A plain decimal number (no standard uncertainty, no null): from_chars and
-// gemmi's fast_float both round correctly, so they agree to the bit.
-bool number(string_view v, double& out)
+[[gnu::noinline]] bool long_number(string_view v, double& out)
 {
     const char* b = v.data();
     const char* e = b + v.size();
@@ -76,6 +83,70 @@ bool number(string_view v, double& out)
     if (!(first >= '0' && first <= '9') && first != '.') return false;
     auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
     return ec == std::errc() && p == e;
+}
+
+// A plain integer as gemmi's strict reading takes it.
+inline bool integer(string_view v, int& out) { return short_integer(v, out) || long_integer(v, out); }
+
+// A plain decimal number (no standard uncertainty, no null): from_chars and
+// gemmi's fast_float both round correctly, so they agree to the bit.
+// `readable`: the 8 bytes from the start of `v` may be read.
+inline bool number(string_view v, double& out, bool readable)
+{
+    return (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) ||
+           long_number(v, out);
+}
+
+// Bit i: byte i of the 64 at p is a space or a tab. `odd` gets the bytes
+// that are neither those nor printable ASCII. Without a branch per byte: a
+// row's twenty-odd word edges would each cost a mispredicted branch.
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
+std::uint64_t blank_bits(const char* p, std::uint64_t& odd)
+{
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    const __m128i printable_from = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
+    std::uint64_t blank = 0, outside = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab));
+        // A signed comparison: the bytes from 0x80 are below 0x21 too.
+        const __m128i o = _mm_or_si128(_mm_cmplt_epi8(v, printable_from), _mm_cmpeq_epi8(v, del));
+        blank |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(b))} << (16 * i);
+        outside |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(o))} << (16 * i);
+    }
+    odd = outside & ~blank;
+    return blank;
+}
+#else
+std::uint64_t blank_bits(const char* p, std::uint64_t& odd)
+{
+    std::uint64_t blank = 0, outside = 0;
+    for (int i = 0; i < 64; ++i) {
+        const auto u = static_cast<unsigned char>(p[i]);
+        blank |= std::uint64_t{u == ' ' || u == '\t'} << i;
+        outside |= std::uint64_t{u < 0x21 || u >= 0x7f} << i;
+    }
+    odd = outside & ~blank;
+    return blank;
+}
+#endif
+
+// How the tokenizer takes a word by its first character: as a value
+// whatever follows, as a value unless it is a keyword, or otherwise (a
+// tag, a quote, a comment, a text field, a reserved character).
+enum class Start : unsigned char { value, keyword, other };
+
+constexpr std::array<Start, 256> word_starts = [] {
+    std::array<Start, 256> t{};
+    for (unsigned char c : std::string_view("_'\"#$[];")) t[c] = Start::other;
+    for (unsigned char c : std::string_view("dlsgDLSG")) t[c] = Start::keyword;
+    return t;
+}();
+
+bool keyword(string_view t)
+{
+    return t.size() >= 5 && (istarts(t, "data_") || istarts(t, "loop_") || istarts(t, "save_") ||
+                             istarts(t, "stop_") || istarts(t, "global_"));
 }
 
 // The _atom_site columns gemmi reads; required ones first.
@@ -127,7 +198,7 @@ constexpr std::array<string_view, c_count> column_names = {"id",
 // anisotropic one, which it reads without a way to fail: only these can make
 // it refuse a block, so only these are copied for the check of the rest of
 // the block. Some are prefixes of more than the category (_database_,
-// _struct_conn), which only copies more.
+// _struct_conn), which only copies more. `tag`: in lower case.
 bool read_by_gemmi(string_view tag)
 {
     static constexpr std::array<string_view, 37> prefixes = {"_atom_sites.",
@@ -168,9 +239,88 @@ bool read_by_gemmi(string_view tag)
                                                              "_struct_sheet_range.",
                                                              "_symmetry."};
     for (string_view p : prefixes)
-        if (istarts(tag, p)) return true;
+        if (tag.substr(0, p.size()) == p) return true;
     return false;
 }
+
+// The tags of a block in lower case, for the check that none is given
+// twice: one buffer holds them all, and a table of their places finds
+// them. A tag is copied, lowered and hashed eight bytes at a time, and
+// allocates nothing.
+class TagSet {
+public:
+    void clear()
+    {
+        used_ = 0;
+        entries_.clear();
+        std::fill(slots_.begin(), slots_.end(), std::size_t{0});
+    }
+
+    // Adds the tag; false when the set holds it already, in any letter
+    // case. `lowered`: the tag in lower case, valid until the next call.
+    bool insert(string_view tag, string_view& lowered)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        const std::size_t at = used_, n = tag.size();
+        // Eight zeros after the tag, so that its last bytes are read and
+        // written as a whole word; zeros stay zeros.
+        if (names_.size() < at + n + 8) names_.resize(2 * (at + n + 8));
+        char* const p = names_.data() + at;
+        std::memcpy(p, tag.data(), n);
+        std::memset(p + n, 0, 8);
+        std::uint64_t hash = n;
+        for (std::size_t k = 0; k < n; k += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + k, 8);
+            // Bytes from 'A' to 'Z' (no high bit, not below 'A', not above
+            // 'Z') get 0x20 added.
+            const std::uint64_t upper =
+                (w + ones * (0x80 - 'A')) & ~(w + ones * (0x80 - 'Z' - 1)) & ~w & ones * 0x80;
+            w |= upper >> 2;
+            std::memcpy(p + k, &w, 8);
+            hash = (hash ^ w) * 0x9e3779b97f4a7c15;
+            hash ^= hash >> 29;
+        }
+        lowered = string_view(p, n);
+        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == 0) {
+                entries_.push_back({hash, at, n});
+                slots_[i] = entries_.size();
+                used_ = at + n;
+                return true;
+            }
+            const Entry& e = entries_[slots_[i] - 1];
+            if (e.hash == hash && string_view(names_.data() + e.at, e.size) == lowered) {
+                lowered = string_view(names_.data() + e.at, e.size);
+                return false;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t at, size;  // in names_
+    };
+
+    void grow()
+    {
+        slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            std::size_t i = entries_[k].hash & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = k + 1;
+        }
+    }
+
+    std::vector<char> names_;
+    std::size_t used_ = 0;  // of names_
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> slots_;  // 1 + an index into entries_; 0: free
+};
 
 class CifStream {
 public:
@@ -192,14 +342,18 @@ private:
     bool value(string_view t, bool quoted);
     bool end_item();
     bool start_block(string_view name);
-    bool atom_row();
+    // `in_line`: the fields lie in the line, and the bytes after it may be
+    // read (LineBlocks::readable_after).
+    bool atom_row(bool in_line);
+    int plain_atom_row(string_view s);
     bool rest_of_block_readable();
 
     SlimStructure& atoms_;
     std::string& declined_;
 
     int block_ = 0;  // data blocks begun; 1 is the one that is read
-    std::unordered_set<std::string> block_names_, tags_;
+    std::unordered_set<std::string> block_names_;
+    TagSet tags_;
     Expect expect_ = Expect::item;
     std::string pending_tag_;
     std::size_t loop_tags_ = 0, row_position_ = 0;  // values given to the current row
@@ -215,10 +369,15 @@ private:
     bool atom_loop_ = false, atom_loop_seen_ = false;
     std::array<int, c_count> column_{};  // loop position of each column, -1: absent
     std::vector<int> wanted_;            // for each loop position, the Column or -1
-    std::array<string_view, c_count> field_{};
+    std::array<string_view, c_count + 1> field_{};
     std::array<std::string, c_count> owned_{};
+    // For each loop position, where its value goes in field_: its column, or
+    // the slot past them for the values not read.
+    std::vector<std::size_t> slot_;
+    std::vector<std::size_t> word_start_;  // of a plain row's words
     std::vector<std::string> models_;
     std::string model_, chain_;
+    StreamedAtom atom_;
     bool chain_open_ = false;
 };
 
@@ -239,8 +398,9 @@ bool CifStream::tag(string_view t)
     if (expect_ == Expect::pair_value) return decline("a tag without a value");
     if (expect_ == Expect::loop_values && !end_item()) return false;
     if (block_ == 0) return decline("a tag before the first data block");
-    if (!tags_.insert(lowered(t)).second) return decline("a tag given twice in a block");
-    const bool atom_site = istarts(t, "_atom_site.");
+    string_view low;
+    if (!tags_.insert(t, low)) return decline("a tag given twice in a block");
+    const bool atom_site = low.substr(0, 11) == "_atom_site.";
     if (expect_ == Expect::loop_tags) {
         const bool first = loop_tags_ == 0;
         ++loop_tags_;
@@ -253,13 +413,13 @@ bool CifStream::tag(string_view t)
                     column_.fill(-1);
                     wanted_.clear();
                 }
-                keep_ = !atom_site && read_by_gemmi(t);
+                keep_ = !atom_site && read_by_gemmi(low);
                 if (keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
             } else if (atom_site != atom_loop_) {
                 return decline("_atom_site columns mixed with others in a loop");
             }
             if (atom_loop_) {
-                const std::string name = lowered(t.substr(11));
+                const string_view name = low.substr(11);
                 int col = -1;
                 for (int c = 0; c < c_count; ++c)
                     if (name == column_names[c]) col = c;
@@ -273,7 +433,7 @@ bool CifStream::tag(string_view t)
     }
     if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
     expect_ = Expect::pair_value;
-    keep_ = block_ == 1 && read_by_gemmi(t);
+    keep_ = block_ == 1 && read_by_gemmi(low);
     pending_tag_.assign(t);
     return true;
 }
@@ -296,6 +456,10 @@ bool CifStream::value(string_view t, bool quoted)
                 return decline("_atom_site has no residue names");
             if (column_[c_label_atom_id] < 0 && column_[c_auth_atom_id] < 0)
                 return decline("_atom_site has no atom names");
+            word_start_.resize(loop_tags_);
+            slot_.resize(loop_tags_);
+            for (std::size_t i = 0; i < loop_tags_; ++i)
+                slot_[i] = wanted_[i] >= 0 ? static_cast<std::size_t>(wanted_[i]) : std::size_t{c_count};
         }
         [[fallthrough]];
     case Expect::loop_values: break;
@@ -310,7 +474,7 @@ bool CifStream::value(string_view t, bool quoted)
                 return decline("a quoted value where a number or a letter is expected");
             field_[col] = t;
         }
-        if (position + 1 == loop_tags_) return atom_row();
+        if (position + 1 == loop_tags_) return atom_row(false);
     } else if (keep_) {
         rest_.items.back().loop.values.emplace_back(t);
     }
@@ -330,7 +494,7 @@ bool CifStream::end_item()
 }
 
 // One row of the atom table, the way gemmi's structure reading takes it.
-bool CifStream::atom_row()
+bool CifStream::atom_row(bool in_line)
 {
     auto has = [&](Column c) { return column_[c] >= 0; };
     auto has2 = [&](Column c) { return has(c) && !is_null(field_[c]); };
@@ -364,7 +528,10 @@ bool CifStream::atom_row()
         chain_open_ = true;
     }
 
-    StreamedAtom atom;
+    // One atom made once and overwritten row by row rather than a fresh
+    // one cleared for each: what a row does not give (an insertion code
+    // without its column, a segment) never changes.
+    StreamedAtom& atom = atom_;
     atom.residue_name = unquoted(field_[has(c_auth_comp_id) ? c_auth_comp_id : c_label_comp_id]);
     atom.name = unquoted(field_[has(c_auth_atom_id) ? c_auth_atom_id : c_label_atom_id]);
     if (!integer(field_[c_auth_seq_id], atom.seqnum) || field_[c_auth_seq_id][0] == '+')
@@ -382,10 +549,102 @@ bool CifStream::atom_row()
     // the atoms the slim structure keeps whole have theirs looked at: only
     // theirs are read, and only theirs can make the file declined.
     if (SlimStructure::keeps(atom.name) &&
-        (!number(field_[c_x], atom.x) || !number(field_[c_y], atom.y) || !number(field_[c_z], atom.z)))
+        (!number(field_[c_x], atom.x, in_line) || !number(field_[c_y], atom.y, in_line) ||
+         !number(field_[c_z], atom.z, in_line)))
         return decline("a coordinate that is not a plain number");
     atoms_.add(atom);
     return true;
+}
+
+__extension__ typedef unsigned __int128 Bits128;
+
+// The position of the lowest bit set (128: none), and that bit cleared:
+// what the next call waits for is the clearing alone, two instructions.
+std::size_t take_lowest(Bits128& bits)
+{
+    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
+    const auto in_lo = static_cast<std::size_t>(trailing_zeros(lo));
+    const auto in_hi = static_cast<std::size_t>(trailing_zeros(hi));
+    bits &= bits - 1;
+    return lo != 0 ? in_lo : 64 + in_hi;
+}
+
+// A row of the atom table alone on its line, every value a word the
+// tokenizer would take as a plain value: the fields are taken where the
+// words lie, as the tokenizer would give them. -1: the line is not such a
+// row, for the tokenizer to read (the fields set here are then set again);
+// otherwise whether the row was taken.
+int CifStream::plain_atom_row(string_view s)
+{
+    const std::size_t n = s.size();
+    // Bit i: byte `at + i` is in a word; those past the line's end are not.
+    const auto words = [&](std::size_t at, std::uint64_t& odd) {
+        std::uint64_t blank = blank_bits(s.data() + at, odd);
+        if (n - at < 64) {
+            const std::uint64_t past = ~std::uint64_t{0} << (n - at);
+            blank |= past;
+            odd &= ~past;
+        }
+        return ~blank;
+    };
+    bool other = false;
+    if (n == 0) return -1;
+    if (n <= 128) {
+        // A row's usual line: every word found in one loop of a fixed count.
+        std::uint64_t odd_lo = 0, odd_hi = 0;
+        const std::uint64_t lo = words(0, odd_lo);
+        const std::uint64_t hi = n > 64 ? words(64, odd_hi) : 0;
+        if ((odd_lo | odd_hi) != 0) return -1;
+        const Bits128 word = static_cast<Bits128>(hi) << 64 | lo;
+        Bits128 first = word & ~(word << 1), after = ~word & word << 1;
+        bool short_of_words = false;
+        for (std::size_t i = 0; i < loop_tags_; ++i) {
+            const std::size_t b = take_lowest(first);
+            // A word that runs to byte 128 has no blank after it: 128.
+            const std::size_t e = take_lowest(after);
+            // Past the last word (b is 128) its first byte is taken as the
+            // line's last, which is read, and what is made of it unused.
+            short_of_words |= b >= n;
+            const Start how = word_starts[static_cast<unsigned char>(s[std::min(b, n - 1)])];
+            const string_view w(s.data() + b, e - b);
+            other |= how == Start::other || (how == Start::keyword && keyword(w));
+            field_[slot_[i]] = w;
+        }
+        if (short_of_words || first != 0) return -1;
+    } else {
+        std::size_t starts = 0, ends = 0;
+        std::uint64_t carry = 0;  // the byte before the piece is in a word
+        for (std::size_t at = 0; at < n; at += 64) {
+            std::uint64_t odd;
+            const std::uint64_t word = words(at, odd);
+            if (odd != 0) return -1;
+            const std::uint64_t before = word << 1 | carry;
+            std::uint64_t first = word & ~before, after = ~word & before;
+            carry = word >> 63;
+            for (; first != 0; first &= first - 1) {
+                if (starts == loop_tags_) return -1;
+                word_start_[starts++] = at + static_cast<std::size_t>(trailing_zeros(first));
+            }
+            // Every end follows a start counted: no more ends than starts.
+            for (; after != 0; after &= after - 1) {
+                const std::size_t e = at + static_cast<std::size_t>(trailing_zeros(after));
+                const std::size_t b = word_start_[ends];
+                const string_view w(s.data() + b, e - b);
+                const Start how = word_starts[static_cast<unsigned char>(w[0])];
+                other |= how == Start::other || (how == Start::keyword && keyword(w));
+                field_[slot_[ends++]] = w;
+            }
+        }
+        if (carry != 0) {
+            const string_view w = s.substr(word_start_[ends]);
+            const Start how = word_starts[static_cast<unsigned char>(w[0])];
+            other |= how == Start::other || (how == Start::keyword && keyword(w));
+            field_[slot_[ends++]] = w;
+        }
+        if (starts != loop_tags_) return -1;
+    }
+    if (other) return -1;
+    return atom_row(true) ? 1 : 0;
 }
 
 bool CifStream::rest_of_block_readable()
@@ -442,6 +701,8 @@ bool CifStream::token(string_view t, bool quoted, bool text_field)
 
 bool CifStream::line(string_view s)
 {
+    if (expect_ == Expect::loop_values && atom_loop_ && row_position_ == 0 && !in_text_)
+        if (const int taken = plain_atom_row(s); taken >= 0) return taken == 1;
     if (in_text_) {
         if (!s.empty() && s[0] == ';') {
             in_text_ = false;

@@ -19,8 +19,10 @@ constexpr std::size_t head_block = std::size_t{1} << 18;
 
 LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line, std::size_t ahead_from)
     : head_(std::make_unique_for_overwrite<char[]>(head_block)),
-      buf_(std::make_unique_for_overwrite<char[]>(block)), size_(block), longest_(longest_line)
+      buf_(std::make_unique_for_overwrite<char[]>(block + readable_after)), size_(block),
+      longest_(longest_line)
 {
+    std::memset(buf_.get(), 0, readable_after);
     fd_ = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         problem_ = std::strerror(errno);
@@ -102,8 +104,8 @@ bool LineBlocks::fill()
             problem_ = "a line longer than the fast reader takes";
             return false;
         }
-        auto bigger = std::make_unique_for_overwrite<char[]>(size_ * 2);
-        std::memcpy(bigger.get(), buf_.get(), end_);
+        auto bigger = std::make_unique_for_overwrite<char[]>(size_ * 2 + readable_after);
+        std::memcpy(bigger.get(), buf_.get(), end_ + readable_after);
         buf_ = std::move(bigger);
         size_ *= 2;
     }
@@ -113,6 +115,9 @@ bool LineBlocks::fill()
         return false;
     }
     end_ += n;
+    // What follows the text is read by scans past a line's end: it is
+    // given values, whatever they are.
+    std::memset(buf_.get() + end_, 0, readable_after);
     return true;
 }
 

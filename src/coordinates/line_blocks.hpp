@@ -41,8 +41,11 @@ public:
     // size, a compressed one's times a usual ratio.
     std::size_t size_hint() const;
     // The next line without its newline; false at the end or on a problem.
-    // The view stays valid until the next call.
+    // The view stays valid until the next call, and the `readable_after`
+    // bytes after it may be read too (their values are any), so that a
+    // line can be scanned a whole word of bytes at a time.
     bool next(std::string_view& line);
+    static constexpr std::size_t readable_after = 64;
     // Whether the line next() gave last had no newline (the text's last).
     bool last_line_unterminated() const { return unterminated_; }
 

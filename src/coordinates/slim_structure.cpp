@@ -6,15 +6,6 @@
 
 namespace phipsi {
 
-bool SlimStructure::keeps(std::string_view name)
-{
-    static constexpr std::array<std::string_view, 6> names{"N", "CA", "C", "O", "CB", "H"};
-    return std::any_of(names.begin(), names.end(), [&](std::string_view kept_name) {
-        return std::equal(kept_name.begin(), kept_name.end(), name.begin(), name.end(),
-                          [](char a, char b) { return a == (b >= 'a' && b <= 'z' ? b - 32 : b); });
-    });
-}
-
 const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char icode,
                                          std::string_view segment)
 {

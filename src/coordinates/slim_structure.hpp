@@ -43,8 +43,19 @@ public:
     // file's text so far, passed on at each model's end. Both outlive it.
     SlimStructure(gemmi::CoorFormat format, ChainSink& sink, const PdbFacts& facts);
 
-    // Whether an atom of this name is kept whole (its element is looked at).
-    static bool keeps(std::string_view name);
+    // Whether an atom of this name is kept whole (its element is looked at):
+    // N, CA, C, O, CB or H in any letter case. Asked of every atom read.
+    static bool keeps(std::string_view name)
+    {
+        // Clearing bit 5 makes a lower-case letter upper case, and only
+        // the two cases of a letter give that letter.
+        const auto up = [](char c) { return static_cast<char>(c & ~0x20); };
+        switch (name.size()) {
+        case 1: return up(name[0]) == 'N' || up(name[0]) == 'C' || up(name[0]) == 'O' || up(name[0]) == 'H';
+        case 2: return up(name[0]) == 'C' && (up(name[1]) == 'A' || up(name[1]) == 'B');
+        default: return false;
+        }
+    }
 
     // Adds a model without chains, as a PDB file's MODEL record opens one.
     void add_model(std::string_view model);

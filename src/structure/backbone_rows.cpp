@@ -60,13 +60,21 @@ std::string conformer_letters(const Position* prev, Position pos, const Position
                               std::string_view own_name, gemmi::El own_el) {
         // This residue's atom of each letter is looked up once: a hostile
         // file can give the neighbour any number of atoms in a few letters.
-        std::array<const gemmi::Atom*, 256> own{};
-        std::array<bool, 256> looked{};
+        // The table is cleared only once a neighbour's atom has a letter,
+        // which few have: 2 kB cleared twice for every residue showed in
+        // the profile of a large file.
+        std::array<const gemmi::Atom*, 256> own;
+        std::array<bool, 256> looked;
+        bool cleared = false;
         for (const gemmi::Residue& r : other)
             for (const gemmi::Atom& a : r.atoms)
                 if (a.altloc != '\0' && a.name == name && a.element == el &&
                     letters.find(a.altloc) == std::string::npos) {
                     const auto k = static_cast<unsigned char>(a.altloc);
+                    if (!cleared) {
+                        looked.fill(false);
+                        cleared = true;
+                    }
                     if (!looked[k]) {
                         own[k] = find(pos, own_name, own_el, a.altloc);
                         looked[k] = true;

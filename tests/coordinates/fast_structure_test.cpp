@@ -413,6 +413,15 @@ std::string struct_conn(const std::string& category, const std::string& seqnum)
     return text + "c1 covale A 1 ALA N A " + seqnum + " ALA C\n";
 }
 
+// `count` single items of a category of their own, then `after`.
+std::string many_tags(int count, const std::string& after)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "_extra.tag_" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    return text + after;
+}
+
 TEST(FastReader, HandMadeMmcif)
 {
     const std::string base = atom_table(file_order());
@@ -472,6 +481,11 @@ TEST(FastReader, HandMadeMmcif)
         {"loop cut mid-row", base.substr(0, base.rfind(" 10 3 A 1")), false},
         {"a tag without value", base + "_struct.title\n", false},
         {"duplicate tag", base + "_cell.length_a 1\n_cell.length_a 2\n", false},
+        {"a tag given twice in two letter cases", base + "_cell.length_a 1\n_CELL.Length_A 2\n", false},
+        // Enough tags to make the reader's table of them grow, then one of
+        // the first again, or none.
+        {"many tags", base + many_tags(300, ""), true},
+        {"many tags, one of the first again", base + many_tags(300, "_Extra.Tag_7 again\n"), false},
         // gemmi refuses a block for a value in a table its structure
         // reading looks at, whatever the case of the tags.
         {"a bond to a residue number that is not a number", base + struct_conn("_struct_conn", "x"), false},
@@ -606,6 +620,78 @@ std::string inserted(std::string text, std::size_t nth, const std::string& lines
     std::size_t at = 0;
     for (std::size_t i = 1; i < nth; ++i) at = text.find('\n', at) + 1;
     return text.insert(at, lines);
+}
+
+// The row of atom `serial` of atom_table's text, blanks added after its
+// first value so that the line is `length` characters long.
+std::string padded_row(const std::string& text, int serial, std::size_t length)
+{
+    const std::string start = "\nATOM " + std::to_string(serial) + " ";
+    const std::size_t at = text.find(start) + 1;
+    const std::size_t end = text.find('\n', at);
+    std::string row = text.substr(at, end - at);
+    row.insert(4, length - row.size(), ' ');
+    return replaced(text, text.substr(at, end - at), row);
+}
+
+// A row of the atom table that is alone on its line and made of plain words
+// is read where it lies, without the tokenizer; anything else on the line
+// leaves it to the tokenizer. Either way both readers agree, or the fast
+// reader declines.
+TEST(FastReader, AtomRowsAloneOnTheirLineOrNot)
+{
+    const std::string base = atom_table(file_order());
+    const std::string row5 = "ATOM 5 C CA . ALA A 1 2 ? 3.970 2.846 0.000 1 10 2 A 1";
+    const std::string row6 = "ATOM 6 C C . ALA A 1 2 ? 5.486 2.705 0.000 1 10 2 A 1";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fast_reads;
+    };
+    const std::vector<Case> cases = {
+        {"a row over two lines", replaced(base, "ALA A 1 2 ? 3.970", "ALA A 1 2 ?\n3.970"), true},
+        {"two rows on one line", replaced(base, row5 + "\n", row5 + " "), true},
+        {"a row over two lines, then a row",
+         replaced(base, row5 + "\n" + row6, "ATOM 5 C CA\n" + row5.substr(12) + " " + row6), true},
+        {"a quoted value", replaced(base, "ATOM 6 C C . ALA", "ATOM 6 C C . \"ALA\""), true},
+        {"a comment after a row", replaced(base, row6, row6 + " # the C"), true},
+        {"a comment before a row", replaced(base, row6, "# the C\n" + row6), true},
+        {"tabs between values", replaced(base, row6, replaced_all(row6, " ", "\t")), true},
+        {"blanks before and after a row", replaced(base, row6, "  \t" + row6 + " \t"), true},
+        {"values that begin like keywords", replaced_all(base, " ALA A 1 ", " ALA Dummy 1 "), true},
+        {"values beginning with reserved characters", replaced(base, row6, replaced(row6, " A 1", " $A 1")),
+         false},
+        {"a value that is a tag", replaced(base, row6, replaced(row6, " A 1", " _A 1")), false},
+        {"a data block begun within a row", replaced(base, row6, replaced(row6, " A 1 2 ?", " data_x 1 2 ?")),
+         false},
+        {"a loop begun within a row", replaced(base, row6, replaced(row6, " A 1 2 ?", " loop_ 1 2 ?")),
+         false},
+        {"a byte outside ASCII", replaced(base, row6, replaced(row6, " A 1", " \xc3\xa9 1")), false},
+        {"a control character", replaced(base, row6, replaced(row6, " A 1", " \x0b 1")), false},
+        // Where the line's bytes are looked at 64 at a time: a word up to the
+        // 64th and the 128th byte, one across the 64th, lines longer still.
+        {"a line of 64 characters", padded_row(base, 5, 64), true},
+        {"a line of 128 characters", padded_row(base, 5, 128), true},
+        // The row ends "... 10 2 A 1": its "10" across the 64th and 65th.
+        {"a word across the 64th character", padded_row(base, 5, 71), true},
+        {"lines of 129, 135 and 300 characters",
+         padded_row(padded_row(padded_row(base, 4, 129), 5, 135), 6, 300), true},
+        {"a long line with a quoted value",
+         replaced(padded_row(base, 5, 200), "ALA A 1 2 ? 3.970", "'ALA' A 1 2 ? 3.970"), true},
+        // The coordinates' forms: signs, points at either end, more digits
+        // than are read a word at a time, an exponent.
+        {"coordinates of many forms",
+         replaced(replaced(replaced(base, "3.970 2.846 0.000", "-0.000 .5 5."), "5.486 2.705 0.000",
+                           "+1.5 123456.789 0.1234567"),
+                  "7.453 3.975 0.420", "1.5e1 -.25 -12345678"),
+         true},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(tmp / "case.cif", c.text);
+        compare(tmp / "case.cif", c.fast_reads);
+    }
 }
 
 TEST(FastReader, HandMadePdb)
