@@ -300,18 +300,7 @@ struct RamalyzeWalker::State {
 };
 
 RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, bool counts)
-    : state_(new State{pdb,
-                       wanted,
-                       {},
-                       {},
-                       {},
-                       0,
-                       counts,
-                       {},
-                       0,
-                       {},
-                       {},
-                       {}})
+    : state_(new State{pdb, wanted, {}, {}, {}, 0, counts, {}, 0, {}, {}, {}})
 {
 }
 
