@@ -177,7 +177,7 @@ std::string resseq_text(int number, bool pdb)
 // numbered once per chain admitted (`group`), and the number stands for its
 // printed text, which it gives one to one.
 struct ResidueKey {
-    std::uint32_t group;  // a slot of the sets below is 16 bytes, not 24
+    std::uint32_t group;  // a slot of the set below is 16 bytes, not 24
     int number;
     char icode;
     bool operator==(const ResidueKey&) const = default;
@@ -191,6 +191,72 @@ struct ResidueKeyHash {
                                     static_cast<unsigned char>(k.icode);
         return std::hash<std::uint64_t>{}(mixed * 0x9E3779B97F4A7C15ULL);
     }
+};
+
+// The keys met so far, per group. A chain's residues nearly always come in
+// increasing order and mostly one number after another, so a group keeps its
+// keys as runs of consecutive numbers with one insertion code: a few runs per
+// chain rather than a hash slot per residue, and the common case (a key past
+// the group's last) needs no lookup at all. Keys that arrive behind the
+// group's last (a second conformer, a chain ID that comes back, numbers that
+// go backwards) are looked up in the runs, and the few that are new go to a
+// hash set.
+class GroupKeys {
+public:
+    // True when the key was new (it is there now).
+    bool insert(std::uint32_t group, int number, char icode)
+    {
+        if (group >= groups_.size()) groups_.resize(group + 1);
+        std::vector<Run>& runs = groups_[group];
+        const std::uint64_t key = packed(number, icode);
+        if (runs.empty() || key > runs.back().last) {
+            if (!runs.empty() && key == runs.back().last + step) {
+                runs.back().last = key;
+            } else {
+                runs.push_back({key, key});
+            }
+            return true;
+        }
+        if (in_runs(runs, key)) return false;
+        return behind_.insert({group, number, icode});
+    }
+
+    bool contains(std::uint32_t group, int number, char icode) const
+    {
+        if (group >= groups_.size()) return false;
+        const std::vector<Run>& runs = groups_[group];
+        const std::uint64_t key = packed(number, icode);
+        if (runs.empty() || key > runs.back().last) return false;
+        return in_runs(runs, key) || behind_.contains({group, number, icode});
+    }
+
+private:
+    // Keys of one insertion code, one number apart, from `first` to `last`.
+    struct Run {
+        std::uint64_t first;
+        std::uint64_t last;
+    };
+    static constexpr std::uint64_t step = 256;
+
+    // Ordered by number, then insertion code; one number on is `step` on.
+    static std::uint64_t packed(int number, char icode)
+    {
+        const std::uint32_t biased = static_cast<std::uint32_t>(number) ^ 0x80000000U;
+        return (static_cast<std::uint64_t>(biased) << 8) | static_cast<unsigned char>(icode);
+    }
+
+    static bool in_runs(const std::vector<Run>& runs, std::uint64_t key)
+    {
+        // The last run that starts at or before the key.
+        const auto after = std::upper_bound(runs.begin(), runs.end(), key,
+                                            [](std::uint64_t k, const Run& r) { return k < r.first; });
+        if (after == runs.begin()) return false;
+        const Run& run = *(after - 1);
+        return key <= run.last && (key - run.first) % step == 0;
+    }
+
+    std::vector<std::vector<Run>> groups_;
+    SeenKeys<ResidueKey, ResidueKeyHash> behind_;
 };
 
 bool all_linked(const std::vector<ConformerResidue>& w)
@@ -217,8 +283,8 @@ struct RamalyzeWalker::State {
     bool pdb;
     const Selection& wanted;
     std::map<std::pair<std::string, std::string>, std::size_t> groups;
-    SeenKeys<ResidueKey, ResidueKeyHash> counted;
-    SeenKeys<ResidueKey, ResidueKeyHash> listed;
+    GroupKeys counted;
+    GroupKeys listed;
     std::size_t walked = 0;
     bool counts = true;  // whether the SUMMARY's residues are wanted
     // The group of the chain admitted last, by where it was walked.
@@ -233,19 +299,8 @@ struct RamalyzeWalker::State {
                 std::vector<RamalyzeResidue>& found);
 };
 
-RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues, bool counts)
-    : state_(new State{pdb,
-                       wanted,
-                       {},
-                       SeenKeys<ResidueKey, ResidueKeyHash>(counts ? residues : 0),
-                       SeenKeys<ResidueKey, ResidueKeyHash>(residues),
-                       0,
-                       counts,
-                       {},
-                       0,
-                       {},
-                       {},
-                       {}})
+RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, bool counts)
+    : state_(new State{pdb, wanted, {}, {}, {}, 0, counts, {}, 0, {}, {}, {}})
 {
 }
 
@@ -323,10 +378,10 @@ RamalyzeWalker::Admission RamalyzeWalker::admit(const RamalyzeModel& model, cons
     Admission out;
     out.altloc = altloc;
     if (model.altloc_column) out.altloc = *model.altloc_column == ' ' ? '\0' : *model.altloc_column;
-    const ResidueKey key{s.group, number, icode};
-    out.counted = s.counts && (out.altloc == '\0' || out.altloc == 'A') && s.counted.insert(key);
-    out.listed = out.altloc != '\0' || !s.listed.contains(key);
-    if (out.listed) s.listed.insert(key);
+    out.counted =
+        s.counts && (out.altloc == '\0' || out.altloc == 'A') && s.counted.insert(s.group, number, icode);
+    out.listed = out.altloc != '\0' || !s.listed.contains(s.group, number, icode);
+    if (out.listed) s.listed.insert(s.group, number, icode);
     return out;
 }
 
@@ -359,7 +414,7 @@ RamalyzeSelection ramalyze_walk(const gemmi::Structure& structure, std::optional
         for (const gemmi::Chain& chain : model.chains) residues += chain.residues.size();
     out.residues.reserve(residues);
     const bool pdb = structure.input_format == gemmi::CoorFormat::Pdb;
-    RamalyzeWalker walker(pdb, wanted, residues);
+    RamalyzeWalker walker(pdb, wanted);
     const bool labelled =
         pdb ? pdb_model_records.value_or(structure.models.size() > 1) : structure.models.size() > 1;
     walk_chains(structure, wanted, [&](int number, const gemmi::Model& model, const gemmi::Chain& chain) {

@@ -115,10 +115,10 @@ RamalyzeModel ramalyze_model(bool pdb, bool labelled, const std::string& name, i
 // that comes back in a model is one chain to phenix).
 class RamalyzeWalker {
 public:
-    // `wanted`: the residue numbers listed (outliving the walker); `residues`:
-    // about how many are expected; `counts`: whether admitted residues are
-    // counted for the SUMMARY (without, none is, and nothing is kept for it).
-    RamalyzeWalker(bool pdb, const Selection& wanted, std::size_t residues = 0, bool counts = true);
+    // `wanted`: the residue numbers listed (outliving the walker); `counts`:
+    // whether admitted residues are counted for the SUMMARY (without, none
+    // is, and nothing is kept for it).
+    RamalyzeWalker(bool pdb, const Selection& wanted, bool counts = true);
     ~RamalyzeWalker();
     RamalyzeWalker(const RamalyzeWalker&) = delete;
     RamalyzeWalker& operator=(const RamalyzeWalker&) = delete;
