@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "ramalyze/ramalyze_selection.hpp"
+#include "ramaz/seen_site.hpp"
 #include "structure/seen_keys.hpp"
 
 namespace phipsi {
@@ -92,34 +93,6 @@ std::vector<CaChain> ca_chains(const gemmi::Structure& structure, std::size_t mo
     return chains;
 }
 
-namespace {
-
-// A residue's position and angles: conformers that share their backbone
-// atoms have the same.
-struct SeenKey {
-    std::size_t chain;
-    int number;
-    char icode;
-    double phi;
-    double psi;
-    bool operator==(const SeenKey&) const = default;
-};
-
-struct SeenKeyHash {
-    std::size_t operator()(const SeenKey& k) const
-    {
-        // Equal angles hash alike, -0.0 and 0.0 included.
-        const auto bits = [](double v) { return std::hash<double>{}(v == 0 ? 0.0 : v); };
-        std::size_t h = std::hash<std::size_t>{}(k.chain);
-        for (const std::size_t part : {static_cast<std::size_t>(k.number), static_cast<std::size_t>(k.icode),
-                                       bits(k.phi), bits(k.psi)})
-            h = (h ^ part) * 0x100000001B3ULL;
-        return h;
-    }
-};
-
-}  // namespace
-
 ModelRamaZ score_model(const std::vector<CaChain>& chains, const std::vector<RamalyzeResidue>& residues)
 {
     // The residues themselves are large to move: they are taken by pointer.
@@ -170,7 +143,7 @@ ModelRamaZ score_model(const std::vector<CaChain>& chains, std::vector<const Ram
     };
 
     std::vector<ZResidue> scored;
-    SeenKeys<SeenKey, SeenKeyHash> seen(count);
+    SeenKeys<SeenSite, SeenSiteHash> seen(count);
     out.residues.reserve(count);
     scored.reserve(count);
     for (const RamalyzeResidue* walked_residue : walked) {

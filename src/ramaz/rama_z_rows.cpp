@@ -8,6 +8,7 @@
 #include <map>
 #include <utility>
 
+#include "ramaz/seen_site.hpp"
 #include "structure/backbone_walk.hpp"
 #include "structure/seen_keys.hpp"
 
@@ -160,32 +161,6 @@ void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, 
         score_ended(*labelled);
 }
 
-namespace {
-
-// A residue's position and angles: conformers that share their backbone
-// atoms have the same. Within one chain.
-struct SeenSite {
-    int number;
-    char icode;
-    double phi;
-    double psi;
-    bool operator==(const SeenSite&) const = default;
-};
-
-struct SeenSiteHash {
-    std::size_t operator()(const SeenSite& k) const
-    {
-        // Equal angles hash alike, -0.0 and 0.0 included.
-        const auto bits = [](double v) { return std::hash<double>{}(v == 0 ? 0.0 : v); };
-        std::size_t h = std::hash<int>{}(k.number);
-        for (const std::size_t part : {static_cast<std::size_t>(k.icode), bits(k.phi), bits(k.psi)})
-            h = (h ^ part) * 0x100000001B3ULL;
-        return h;
-    }
-};
-
-}  // namespace
-
 // As score_model scores a model, a chain at a time: each chain's residues
 // admitted, those with a table scored with the class of the first position
 // of their number and insertion code in the finder's chain, each backbone
@@ -226,7 +201,7 @@ ModelSites RamaZStream::score(Model& model, bool labelled)
             const RamalyzeWalker::Admission a = walker_->admit(labels, walk.chain, model.index,
                                                                walk.chain_index, r.number, r.icode, r.altloc);
             if (!a.listed || r.type == no_type) continue;
-            if (!seen.insert({r.number, r.icode, r.phi, r.psi})) continue;
+            if (!seen.insert({walk.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
             RamaZSite& site = sites.emplace_back();
             site.phi = r.phi;
             site.psi = r.psi;
