@@ -11,6 +11,10 @@ int main(int argc, char** argv)
     if (argc > 1) {
 #ifdef PHIPSI_MIMALLOC
         mi_option_enable(mi_option_large_os_pages);
+        // A worker thread's first segment committed at once, on large
+        // pages like the rest: committed on demand, its 4 kB pages faulted
+        // in one by one, and -j 2 spent a tenth of its time in those faults.
+        mi_option_set(mi_option_eager_commit_delay, 0);
 #endif
         return phipsi::cli::run_command_line(argc, argv);
     }
