@@ -2,7 +2,10 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <system_error>
 
+#include "coordinates/chains_ahead.hpp"
 #include "coordinates/cif_atoms.hpp"
 #include "coordinates/line_blocks.hpp"
 #include "coordinates/pdb_atoms.hpp"
@@ -13,7 +16,7 @@ namespace phipsi {
 
 namespace {
 
-FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink)
+FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink, std::size_t ahead_from)
 {
     FastOutcome out;
     try {
@@ -37,11 +40,26 @@ FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink)
         }
         const bool pdb = format == CoordinateFormat::pdb;
         const gemmi::CoorFormat as = pdb ? gemmi::CoorFormat::Pdb : gemmi::CoorFormat::Mmcif;
+        // A large file's chains are handed on from a thread of their own
+        // while the next are read.
+        std::optional<ChainsAhead> ahead;
+        if (sink && lines.size_hint() >= ahead_from) {
+            try {
+                sink = &ahead.emplace(*sink);
+            } catch (const std::system_error&) {
+                // No thread to be had: handed on here, as they are read.
+            }
+        }
         SlimStructure slim = sink ? SlimStructure(as, *sink, out.facts) : SlimStructure(as);
         if (pdb ? !read_pdb_atoms(lines, names, slim, out.facts, out.declined)
-                : !read_cif_atoms(lines, slim, out.declined))
+                : !read_cif_atoms(lines, slim, out.declined)) {
+            // Declined: the sink is still given what was read before, as
+            // it would have been without the thread.
+            if (ahead) ahead->finish();
             return out;
+        }
         slim.finish();
+        if (ahead) ahead->finish();
         out.structure = slim.take();
     } catch (const std::bad_alloc&) {
         out.declined = "out of memory";
@@ -51,11 +69,11 @@ FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink)
 
 }  // namespace
 
-FastOutcome fast_structure(const std::string& path, ReadAs names) { return read_fast(path, names, nullptr); }
+FastOutcome fast_structure(const std::string& path, ReadAs names) { return read_fast(path, names, nullptr, 0); }
 
-FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink)
+FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink, std::size_t ahead_from)
 {
-    return read_fast(path, names, &sink);
+    return read_fast(path, names, &sink, ahead_from);
 }
 
 }  // namespace phipsi

@@ -4,6 +4,7 @@
 // otherwise declines, giving the reason, so that the caller can read the file
 // the ordinary way (gemmi): the output never depends on which reader ran.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,10 @@
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
+
+// The size of text from which fast_stream hands chains on from a thread of
+// their own: below it, the thread would cost more than it saves.
+constexpr std::size_t chains_ahead_from = std::size_t{4} << 20;
 
 struct FastOutcome {
     // Empty: declined. Streamed: what remains once every chain was handed
@@ -28,6 +33,10 @@ FastOutcome fast_structure(const std::string& path, ReadAs names = ReadAs::meant
 // The same reading, each chain handed to `sink` once it is complete (see
 // ChainSink) rather than kept. A file declined may be declined after some
 // chains were given: what the sink made of them is then to be dropped.
-FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink);
+// From a text of `ahead_from` bytes, the sink is called from a thread of its
+// own, a few chains behind the reading (ChainsAhead); what it throws comes
+// back here.
+FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink,
+                        std::size_t ahead_from = chains_ahead_from);
 
 }  // namespace phipsi

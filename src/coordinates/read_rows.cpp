@@ -40,10 +40,11 @@ std::optional<FastReading> fast_read(const std::string& path, Reader reader, Rea
     return FastReading{std::move(*fast.structure), fast.facts};
 }
 
-std::optional<PdbFacts> fast_stream(const std::string& path, Reader reader, ChainSink& sink, ReadAs names)
+std::optional<PdbFacts> fast_stream(const std::string& path, Reader reader, ChainSink& sink, ReadAs names,
+                                    std::size_t ahead_from)
 {
     if (!fast_tries(path, reader)) return std::nullopt;
-    const FastOutcome fast = fast_stream(path, names, sink);
+    const FastOutcome fast = fast_stream(path, names, sink, ahead_from);
     if (!fast_read_it(fast, reader)) return std::nullopt;
     return fast.facts;
 }

@@ -5,6 +5,7 @@
 
 #include <gemmi/model.hpp>
 
+#include "coordinates/fast_structure.hpp"
 #include "structure/chain_sink.hpp"
 #include "structure/read_backbone.hpp"
 #include "structure/selection.hpp"
@@ -38,8 +39,9 @@ std::optional<FastReading> fast_read(const std::string& path, Reader reader, Rea
 // nothing when the reader is gemmi or the fast reader declines the file
 // under `automatic` (what the sink was given is then to be dropped). Throws
 // as fast_read does.
+// `ahead_from`: see fast_structure.hpp.
 std::optional<PdbFacts> fast_stream(const std::string& path, Reader reader, ChainSink& sink,
-                                    ReadAs names = ReadAs::meant);
+                                    ReadAs names = ReadAs::meant, std::size_t ahead_from = chains_ahead_from);
 
 // The rows of the file. Never throws for a bad file: the reason comes back.
 BackboneFile read_rows(const std::string& path, const Selection& selection,

@@ -30,7 +30,7 @@ void SlimStructure::hand_on_chain()
 {
     std::vector<gemmi::Chain>& chains = st_.models.back().chains;
     if (chains.empty()) return;
-    sink_->chain(st_, models_ - 1, chains_ - 1);
+    sink_->take_chain(st_, models_ - 1, chains_ - 1);
     spare_ = std::move(chains.back());
     chains.pop_back();
     spare_.residues.clear();

@@ -17,6 +17,13 @@ public:
     // name) holding this one chain; the input format is the file's.
     // `chain_index` counts the model's chains from 0.
     virtual void chain(const gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index) = 0;
+    // chain(), the chain's residues the sink's to take: a sink that keeps
+    // the chain takes them rather than copying them. The piece may be left
+    // with the chain emptied.
+    virtual void take_chain(gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index)
+    {
+        chain(piece, model_index, chain_index);
+    }
     // Every chain of the model was given. `piece` holds the model without
     // chains; `last`: no model follows it; `so_far`: what a PDB file's text
     // has shown up to here (a MODEL record may still come after the model).

@@ -161,11 +161,23 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(streamed.note, whole.file.note) << path;
         expect_same_rows(rows, whole.file.rows, path + ", streamed");
         EXPECT_EQ(text, test::table_text(whole.file.rows, whole.rama_z.get())) << path << ", streamed";
+        // Handed on from a thread of their own, as a large file's chains
+        // are: the same text.
+        std::string text_behind;
+        TableStream behind(selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores,
+                                          std::size_t) { text_behind += test::table_text(chain, &scores); });
+        const std::optional<PdbFacts> behind_facts = fast_stream(path, Reader::fast, behind, ReadAs::meant, 0);
+        ASSERT_TRUE(behind_facts.has_value());
+        EXPECT_FALSE(behind.finish(*behind_facts).reread) << path;
+        EXPECT_EQ(text_behind, text) << path << ", streamed from a thread of their own";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
-        TableStream stream(selection,
-                           [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
-        EXPECT_FALSE(fast_stream(path, Reader::automatic, stream).has_value()) << path;
+        for (const std::size_t ahead_from : {chains_ahead_from, std::size_t{0}}) {
+            TableStream stream(selection,
+                               [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
+            EXPECT_FALSE(fast_stream(path, Reader::automatic, stream, ReadAs::meant, ahead_from).has_value())
+                << path;
+        }
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
     EXPECT_EQ(automatic.note, gemmi.note) << path;
