@@ -9,9 +9,9 @@ namespace phipsi {
 namespace {
 
 // What may wait to be handed on, counted in residues (a call without any
-// counts one): a few chains of an ordinary size, so that the memory held
+// counts one): a chain or two of an ordinary size, so that the memory held
 // ahead stays small whatever the file. One call always fits.
-constexpr std::size_t room = std::size_t{1} << 14;
+constexpr std::size_t room = std::size_t{1} << 12;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -608,14 +609,14 @@ std::vector<Run> runs_of(const std::vector<CaChain>& chains, const std::vector<s
         for (std::size_t r = 0; r < chain.size(); ++r) {
             if (!kept[c][r]) continue;
             const CaResidue& res = chain[r];
-            const bool linked = last && res.number == last->number + 1 && res.ca && last->ca &&
-                                length(*res.ca - *last->ca) < run_ca_ca;
+            const bool linked = last && res.number == last->number + 1 && res.has_ca && last->has_ca &&
+                                length(res.ca - last->ca) < run_ca_ca;
             if (last && !linked) {
                 runs.push_back(std::move(run));
                 run = Run{c, {}, {}};
             }
             run.residues.push_back(r);
-            if (res.ca) run.sites.push_back(*res.ca);
+            if (res.has_ca) run.sites.push_back(res.ca);
             last = &res;
         }
         if (last) runs.push_back(std::move(run));
@@ -632,7 +633,7 @@ void search(const std::vector<CaChain>& chains, const std::vector<std::size_t>& 
     for (const std::size_t c : which)
         for (const CaResidue& r : chains[c]) {
             ++residues;
-            with_ca += r.ca ? 1 : 0;
+            with_ca += r.has_ca ? 1 : 0;
             with_n += r.n ? 1 : 0;
             with_o += r.o ? 1 : 0;
         }
@@ -645,7 +646,7 @@ void search(const std::vector<CaChain>& chains, const std::vector<std::size_t>& 
             static_cast<double>(complete) / static_cast<double>(std::max<std::size_t>(1, residues)) < 0.95;
         for (std::size_t r = 0; r < chains[c].size(); ++r) {
             const CaResidue& res = chains[c][r];
-            kept[c][r] = ca_only ? res.ca.has_value() : (res.ca && res.n && res.c && res.o);
+            kept[c][r] = ca_only ? res.has_ca : (res.has_ca && res.n && res.c && res.o);
         }
     }
 
@@ -741,8 +742,8 @@ ChainKey chain_key(const CaChain& chain)
     std::optional<int> first, last;
     for (const CaResidue& r : chain) {
         if (r.code != '\0') sequence += r.code;
-        if (!r.ca) continue;
-        key.sites.push_back(*r.ca);
+        if (!r.has_ca) continue;
+        key.sites.push_back(r.ca);
         if (!first) first = r.number;
         last = r.number;
     }
@@ -815,7 +816,7 @@ std::vector<std::vector<SsClass>> ca_secondary_structure(const std::vector<CaCha
         for (const CaResidue& r : chain) {
             ++residues;
             all_ca_only = all_ca_only && r.ca_only;
-            all_complete = all_complete && r.ca && r.n && r.o;
+            all_complete = all_complete && r.has_ca && r.n && r.o;
         }
     if (residues == 0) return out;
     if (all_ca_only || all_complete) {

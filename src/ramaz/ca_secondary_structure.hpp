@@ -15,7 +15,6 @@
 // before, whose CAs superpose on it within 1 A, takes that chain's result.
 #pragma once
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "ramaz/rama_z_tables.hpp"
@@ -24,15 +23,17 @@ namespace phipsi {
 
 using CaVec = std::array<double, 3>;
 
+// A whole model's residues are held as these until it is scored: 32 bytes.
 struct CaResidue {
-    int number = 0;  // residue number; insertion codes break a run
+    CaVec ca{0, 0, 0};     // when has_ca
+    int number = 0;        // residue number; insertion codes break a run
     char icode = ' ';
-    std::optional<CaVec> ca;
-    bool n = false;  // main-chain atoms present
-    bool c = false;
-    bool o = false;
-    bool ca_only = false;  // its only atom is a CA
     char code = '\0';      // one-letter code, none for names without one
+    bool has_ca : 1 = false;
+    bool n : 1 = false;  // main-chain atoms present
+    bool c : 1 = false;
+    bool o : 1 = false;
+    bool ca_only : 1 = false;  // its only atom is a CA
 };
 
 using CaChain = std::vector<CaResidue>;

@@ -51,8 +51,11 @@ CaChain ca_chain(const gemmi::Chain& chain)
         previous = &residue;
         if (!same) open = false;
         bool protein = false, any = false;
-        CaResidue r{residue.seqid.num.value, residue.seqid.icode, std::nullopt, false, false, false, true,
-                    one_letter(residue.name)};
+        CaResidue r;
+        r.number = residue.seqid.num.value;
+        r.icode = residue.seqid.icode;
+        r.code = one_letter(residue.name);
+        r.ca_only = true;
         for (const gemmi::Atom& atom : residue.atoms) {
             if (!kept_conformer(atom.altloc)) continue;
             any = true;
@@ -61,7 +64,10 @@ CaChain ca_chain(const gemmi::Chain& chain)
             const std::string& name = atom.name;
             const char one = name.size() == 1 ? name[0] : '\0';
             const bool is_ca = name.size() == 2 && name[0] == 'C' && name[1] == 'A';
-            if (is_ca && !r.ca) r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
+            if (is_ca && !r.has_ca) {
+                r.ca = CaVec{atom.pos.x, atom.pos.y, atom.pos.z};
+                r.has_ca = true;
+            }
             r.n = r.n || one == 'N';
             r.c = r.c || one == 'C';
             r.o = r.o || one == 'O';
@@ -72,7 +78,10 @@ CaChain ca_chain(const gemmi::Chain& chain)
         if (open) {
             // Another residue name at the same position: one residue.
             CaResidue& into = out.back();
-            if (!into.ca) into.ca = r.ca;
+            if (!into.has_ca && r.has_ca) {
+                into.ca = r.ca;
+                into.has_ca = true;
+            }
             into.n = into.n || r.n;
             into.c = into.c || r.c;
             into.o = into.o || r.o;

@@ -139,10 +139,16 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
     walk.chain = chain.name;
     walk.chain_index = chain_index;
     walk.residues.reserve(walked_.size());
+    walk.types.reserve(walked_.size());
     for (const RamalyzeResidue& r : walked_) {
+        RamaZSite& site = walk.residues.emplace_back();
+        site.phi = r.phi;
+        site.psi = r.psi;
+        site.number = r.number;
+        site.icode = r.icode;
+        site.altloc = r.altloc;
         const std::optional<ZType> type = z_type(r.resname, r.validation.rama_class);
-        walk.residues.push_back(
-            {r.phi, r.psi, r.number, r.icode, r.altloc, type ? static_cast<unsigned char>(*type) : no_type});
+        walk.types.push_back(type ? static_cast<unsigned char>(*type) : no_type);
     }
     current_.chains.push_back(ca_chain(chain));
     current_.chains.back().shrink_to_fit();
@@ -194,26 +200,27 @@ ModelSites RamaZStream::score(Model& model, bool labelled)
                                  [](const auto& entry, const Position& k) { return entry.first < k; });
             return at == ss_of.end() || at->first != key ? SsClass::Loop : at->second;
         };
-        std::vector<RamaZSite> sites;
-        sites.reserve(walk.residues.size());
-        SeenKeys<SeenSite, SeenSiteHash> seen(walk.residues.size());
-        for (const Walked& r : walk.residues) {
+        // Scored in place: a site is written at or before where it was read.
+        std::vector<RamaZSite>& sites = walk.residues;
+        std::size_t listed = 0;
+        SeenKeys<SeenSite, SeenSiteHash> seen(sites.size());
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            const RamaZSite r = sites[i];
+            const unsigned char type = walk.types[i];
             const RamalyzeWalker::Admission a = walker_->admit(labels, walk.chain, model.index,
                                                                walk.chain_index, r.number, r.icode, r.altloc);
-            if (!a.listed || r.type == no_type) continue;
+            if (!a.listed || type == no_type) continue;
             if (!seen.insert({walk.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
-            RamaZSite& site = sites.emplace_back();
-            site.phi = r.phi;
-            site.psi = r.psi;
-            site.number = r.number;
-            site.icode = r.icode;
+            RamaZSite& site = sites[listed++];
+            site = r;
             site.altloc = a.altloc;
             site.ss = ss_at(r.number, r.icode);
-            const std::optional<double> z = residue_z({static_cast<ZType>(r.type), site.ss, r.phi, r.psi});
+            const std::optional<double> z = residue_z({static_cast<ZType>(type), site.ss, r.phi, r.psi});
             site.has_z = z.has_value();
             site.z = z.value_or(0);
         }
-        walk.residues = {};
+        sites.resize(listed);
+        walk.types = {};
         out.chains.emplace_back(std::move(walk.chain), std::move(sites));
     }
     return out;

@@ -109,21 +109,16 @@ public:
     std::vector<ModelSites> take_scored();
 
 private:
-    // A residue of phenix's walk, as much of it as admitting and scoring
-    // it needs.
-    struct Walked {
-        double phi;
-        double psi;
-        int number;
-        char icode;
-        char altloc;
-        unsigned char type;  // ZType, or no_type
-    };
+    // A chain's residues of phenix's walk as the sites they become once
+    // scored (their cells filled in, those not listed dropped): the walk's
+    // records are the scores' memory. Before scoring, a site's altloc is
+    // the walk's, and `types` holds each one's ZType (or no_type).
     static constexpr unsigned char no_type = 0xFF;
     struct ChainWalk {
         std::string chain;
         std::size_t chain_index;
-        std::vector<Walked> residues;
+        std::vector<RamaZSite> residues;
+        std::vector<unsigned char> types;
     };
     struct Model {
         std::string name;
