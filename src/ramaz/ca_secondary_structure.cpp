@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
