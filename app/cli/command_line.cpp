@@ -94,6 +94,8 @@ int run_files(const Options& o)
     // text goes whole once the file has succeeded.
     OutputTurn turn(sink);
     if (sink.can_take_back()) run.turn = &turn;
+    const unsigned jobs = o.jobs ? o.jobs : available_cpus();
+    run.chains_ahead = o.files.size() < jobs;
     int status = 0;
     bool output_gone = false;
     auto emit = [&](std::string_view bytes) {
@@ -122,7 +124,7 @@ int run_files(const Options& o)
     if (combines(o)) combined.emplace(o);
     Progress progress(o.files.size(), !o.quiet && o.files.size() > 1 && ::isatty(STDERR_FILENO));
     run_in_order(
-        o.files.size(), o.jobs ? o.jobs : available_cpus(),
+        o.files.size(), jobs,
         [&](std::size_t i) { return process_file(run, i); },
         [&](std::size_t i, ItemResult& r) {
             if (!r.error.empty() || !r.note.empty()) progress.clear();

@@ -1,6 +1,7 @@
 #include "cli/file_run.hpp"
 
 #include <exception>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -90,7 +91,9 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
                 unevaluated.add(rows);
                 run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, *text);
             });
-        if (const std::optional<PdbFacts> facts = fast_stream(source, reader, stream)) {
+        if (const std::optional<PdbFacts> facts =
+                fast_stream(source, reader, stream, ReadAs::meant,
+                            run.chains_ahead ? chains_ahead_from : std::numeric_limits<std::size_t>::max())) {
             const StreamedTable table = stream.finish(*facts);
             if (!table.reread) {
                 text->flush();

@@ -6,6 +6,7 @@
 // them itself but for the few listed. Then hand-made mmCIF and PDB text that
 // tries the rules one by one: either both readers give the same output (or
 // the same refusal), or the fast reader declines.
+#include "coordinates/fast_structure.hpp"
 #include "coordinates/read_rows.hpp"
 
 #include "support/atom_site.hpp"
@@ -571,6 +572,40 @@ TEST(FastReader, ModelNumbersThatRepeatAreReadWhole)
         test::shell(command + " --reader fast -o " + test::quoted(tmp / "out.tsv"));
     EXPECT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(test::read_file(tmp / "out.tsv"), gemmi.out);
+}
+
+// One file large enough that its chains are scored and written on a thread
+// of their own while the next are read (one file, two jobs): gemmi's bytes,
+// to standard output or to a file; when the fast reader declines the file,
+// or finds it must be read whole, after thousands of models went out, what
+// went out to the file is taken back.
+TEST(FastReader, LargeFileScoredBehindTheReadingGivesGemmisBytes)
+{
+    std::vector<std::string> frames;
+    for (int m = 1; m <= 9000; ++m) frames.push_back(std::to_string(m));
+    std::vector<std::string> back = frames;
+    back.push_back("1");  // a model that comes back: declined at the end
+    std::vector<std::string> renumbered = frames;
+    renumbered.push_back("01");  // a number that repeats: read whole again
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"frames", frames}, {"a model that comes back last", back}, {"a number that repeats last", renumbered}};
+    test::TempDir tmp;
+    for (const auto& [name, models] : cases) {
+        const std::string text = atom_table(file_order(), models);
+        ASSERT_GE(text.size(), chains_ahead_from) << name;
+        const std::string path = tmp / "large.cif";
+        test::write_file(path, text);
+        const std::string command = test::quoted(PHIPSIPLOT) + " --format tsv -j 2 " + test::quoted(path);
+        const test::ShellRun gemmi = test::shell(command + " --reader gemmi");
+        const test::ShellRun automatic = test::shell(command);
+        const test::ShellRun to_file = test::shell(command + " -o " + test::quoted(tmp / "out.tsv"));
+        ASSERT_EQ(gemmi.status, 0) << name << ": " << gemmi.err;
+        EXPECT_GT(gemmi.out.size(), text.size() / 4) << name;
+        EXPECT_EQ(automatic.status, 0) << name << ": " << automatic.err;
+        EXPECT_EQ(automatic.out, gemmi.out) << name;
+        EXPECT_EQ(to_file.status, 0) << name << ": " << to_file.err;
+        EXPECT_EQ(test::read_file(tmp / "out.tsv"), gemmi.out) << name;
+    }
 }
 
 // One ATOM or HETATM line in the fixed columns; `name` is the four-column
