@@ -124,8 +124,7 @@ int run_files(const Options& o)
     if (combines(o)) combined.emplace(o);
     Progress progress(o.files.size(), !o.quiet && o.files.size() > 1 && ::isatty(STDERR_FILENO));
     run_in_order(
-        o.files.size(), jobs,
-        [&](std::size_t i) { return process_file(run, i); },
+        o.files.size(), jobs, [&](std::size_t i) { return process_file(run, i); },
         [&](std::size_t i, ItemResult& r) {
             if (!r.error.empty() || !r.note.empty()) progress.clear();
             if (!r.error.empty())

@@ -69,7 +69,10 @@ FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink, st
 
 }  // namespace
 
-FastOutcome fast_structure(const std::string& path, ReadAs names) { return read_fast(path, names, nullptr, 0); }
+FastOutcome fast_structure(const std::string& path, ReadAs names)
+{
+    return read_fast(path, names, nullptr, 0);
+}
 
 FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink, std::size_t ahead_from)
 {

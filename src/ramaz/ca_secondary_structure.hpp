@@ -25,10 +25,10 @@ using CaVec = std::array<double, 3>;
 
 // A whole model's residues are held as these until it is scored: 32 bytes.
 struct CaResidue {
-    CaVec ca{0, 0, 0};     // when has_ca
-    int number = 0;        // residue number; insertion codes break a run
+    CaVec ca{0, 0, 0};  // when has_ca
+    int number = 0;     // residue number; insertion codes break a run
     char icode = ' ';
-    char code = '\0';      // one-letter code, none for names without one
+    char code = '\0';  // one-letter code, none for names without one
     bool has_ca : 1 = false;
     bool n : 1 = false;  // main-chain atoms present
     bool c : 1 = false;

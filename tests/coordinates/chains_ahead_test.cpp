@@ -58,7 +58,8 @@ void feed(ChainSink& sink, const Shape& shape)
     for (int m = 0; m < shape.models; ++m) {
         st.models.assign(1, gemmi::Model(std::to_string(m + 1)));
         for (int c = 0; c < shape.chains; ++c) {
-            gemmi::Chain& chain = st.models.back().chains.emplace_back(std::string(1, static_cast<char>('A' + c)));
+            gemmi::Chain& chain =
+                st.models.back().chains.emplace_back(std::string(1, static_cast<char>('A' + c)));
             for (int r = 0; r < shape.residues; ++r) {
                 gemmi::Residue& residue = chain.residues.emplace_back();
                 residue.seqid.num = r + 1;

@@ -167,7 +167,8 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         std::string text_behind;
         TableStream behind(selection, [&](const std::vector<BackboneRow>& chain, const RamaZByModel& scores,
                                           std::size_t) { text_behind += test::table_text(chain, &scores); });
-        const std::optional<PdbFacts> behind_facts = fast_stream(path, Reader::fast, behind, ReadAs::meant, 0);
+        const std::optional<PdbFacts> behind_facts =
+            fast_stream(path, Reader::fast, behind, ReadAs::meant, 0);
         ASSERT_TRUE(behind_facts.has_value());
         EXPECT_FALSE(behind.finish(*behind_facts).reread) << path;
         EXPECT_EQ(text_behind, text) << path << ", streamed from a thread of their own";
@@ -588,7 +589,9 @@ TEST(FastReader, LargeFileScoredBehindTheReadingGivesGemmisBytes)
     std::vector<std::string> renumbered = frames;
     renumbered.push_back("01");  // a number that repeats: read whole again
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"frames", frames}, {"a model that comes back last", back}, {"a number that repeats last", renumbered}};
+        {"frames", frames},
+        {"a model that comes back last", back},
+        {"a number that repeats last", renumbered}};
     test::TempDir tmp;
     for (const auto& [name, models] : cases) {
         const std::string text = atom_table(file_order(), models);
