@@ -556,19 +556,6 @@ bool CifStream::atom_row(bool in_line)
     return true;
 }
 
-__extension__ typedef unsigned __int128 Bits128;
-
-// The position of the lowest bit set (128: none), and that bit cleared:
-// what the next call waits for is the clearing alone, two instructions.
-std::size_t take_lowest(Bits128& bits)
-{
-    const auto lo = static_cast<std::uint64_t>(bits), hi = static_cast<std::uint64_t>(bits >> 64);
-    const auto in_lo = static_cast<std::size_t>(trailing_zeros(lo));
-    const auto in_hi = static_cast<std::size_t>(trailing_zeros(hi));
-    bits &= bits - 1;
-    return lo != 0 ? in_lo : 64 + in_hi;
-}
-
 // A row of the atom table alone on its line, every value a word the
 // tokenizer would take as a plain value: the fields are taken where the
 // words lie, as the tokenizer would give them. -1: the line is not such a
@@ -590,27 +577,37 @@ int CifStream::plain_atom_row(string_view s)
     bool other = false;
     if (n == 0) return -1;
     if (n <= 128) {
-        // A row's usual line: every word found in one loop of a fixed count.
+        // A row's usual line, in two passes: the edges of its words taken
+        // from the masks first, then the fields set from them, so that
+        // neither loop waits on the other's bit arithmetic.
         std::uint64_t odd_lo = 0, odd_hi = 0;
         const std::uint64_t lo = words(0, odd_lo);
         const std::uint64_t hi = n > 64 ? words(64, odd_hi) : 0;
         if ((odd_lo | odd_hi) != 0) return -1;
-        const Bits128 word = static_cast<Bits128>(hi) << 64 | lo;
-        Bits128 first = word & ~(word << 1), after = ~word & word << 1;
-        bool short_of_words = false;
+        // Bit 0 of the upper half follows bit 63 of the lower.
+        const std::uint64_t before_hi = hi << 1 | lo >> 63;
+        const std::uint64_t first_lo = lo & ~(lo << 1), first_hi = hi & ~before_hi;
+        const std::uint64_t after_lo = ~lo & lo << 1, after_hi = ~hi & before_hi;
+        if (static_cast<std::size_t>(set_bits(first_lo) + set_bits(first_hi)) != loop_tags_) return -1;
+        std::array<std::uint8_t, 64> begin, end;
+        std::size_t k = 0;
+        for (std::uint64_t m = first_lo; m != 0; m &= m - 1)
+            begin[k++] = static_cast<std::uint8_t>(trailing_zeros(m));
+        for (std::uint64_t m = first_hi; m != 0; m &= m - 1)
+            begin[k++] = static_cast<std::uint8_t>(64 + trailing_zeros(m));
+        k = 0;
+        for (std::uint64_t m = after_lo; m != 0; m &= m - 1)
+            end[k++] = static_cast<std::uint8_t>(trailing_zeros(m));
+        for (std::uint64_t m = after_hi; m != 0; m &= m - 1)
+            end[k++] = static_cast<std::uint8_t>(64 + trailing_zeros(m));
+        // A word that runs to byte 128 has no blank after it.
+        if (k < loop_tags_) end[k] = 128;
         for (std::size_t i = 0; i < loop_tags_; ++i) {
-            const std::size_t b = take_lowest(first);
-            // A word that runs to byte 128 has no blank after it: 128.
-            const std::size_t e = take_lowest(after);
-            // Past the last word (b is 128) its first byte is taken as the
-            // line's last, which is read, and what is made of it unused.
-            short_of_words |= b >= n;
-            const Start how = word_starts[static_cast<unsigned char>(s[std::min(b, n - 1)])];
-            const string_view w(s.data() + b, e - b);
+            const string_view w(s.data() + begin[i], static_cast<std::size_t>(end[i] - begin[i]));
+            const Start how = word_starts[static_cast<unsigned char>(w[0])];
             other |= how == Start::other || (how == Start::keyword && keyword(w));
             field_[slot_[i]] = w;
         }
-        if (short_of_words || first != 0) return -1;
     } else {
         std::size_t starts = 0, ends = 0;
         std::uint64_t carry = 0;  // the byte before the piece is in a word
