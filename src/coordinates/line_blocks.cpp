@@ -13,43 +13,45 @@ namespace phipsi {
 namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;
-constexpr std::size_t head_block = std::size_t{1} << 18;
+constexpr std::size_t min_block = std::size_t{4} << 10;
 
 }  // namespace
 
 LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line, std::size_t ahead_from)
-    : head_(std::make_unique_for_overwrite<char[]>(head_block)),
-      buf_(std::make_unique_for_overwrite<char[]>(block + readable_after)), size_(block),
-      longest_(longest_line)
+    : longest_(longest_line)
 {
-    std::memset(buf_.get(), 0, readable_after);
     fd_ = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        problem_ = std::strerror(errno);
+        fail(std::strerror(errno));
         return;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        problem_ = "not a regular file";
+        fail("not a regular file");
         return;
     }
     if (S_ISREG(st.st_mode)) file_size_ = static_cast<std::size_t>(st.st_size);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    while (head_end_ < 2 && !raw_eof_) {
-        const ssize_t n = ::read(fd_, head_.get() + head_end_, head_block - head_end_);
+    // A plain file goes into a buffer of about its size, in one read; its
+    // first bytes tell whether it is gzip.
+    make_buffer(file_size_);
+    while (end_ < 2 && !raw_eof_) {
+        const ssize_t n = ::read(fd_, buf_.get() + end_, size_ - end_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            problem_ = std::strerror(errno);
+            fail(std::strerror(errno));
             return;
         }
         if (n == 0) raw_eof_ = true;
-        head_end_ += static_cast<std::size_t>(n);
+        end_ += static_cast<std::size_t>(n);
     }
-    if (head_end_ < 2 || head_[0] != '\x1f' || head_[1] != '\x8b') return;
-    gzip_ = std::make_unique<GzipInflater>(fd_, std::string_view(head_.get(), head_end_));
-    head_pos_ = head_end_;
+    std::memset(buf_.get() + end_, 0, readable_after);
+    if (end_ < 2 || buf_[0] != '\x1f' || buf_[1] != '\x8b') return;
+    gzip_ = std::make_unique<GzipInflater>(fd_, std::string_view(buf_.get(), end_));
+    end_ = 0;
+    make_buffer(size_hint());
     if (file_size_ >= ahead_from) {
         try {
             ahead_ = std::make_unique<InflateAhead>(std::move(gzip_));
@@ -57,6 +59,23 @@ LineBlocks::LineBlocks(const std::string& path, std::size_t longest_line, std::s
             // No thread to be had: inflated here, as it is read.
         }
     }
+}
+
+void LineBlocks::fail(const char* why)
+{
+    problem_ = why;
+    // The text of a file that cannot be read is empty, and still there.
+    if (!buf_) make_buffer(min_block);
+}
+
+void LineBlocks::make_buffer(std::size_t expected)
+{
+    // Unknown (0) or large: a whole block. Otherwise room for the text and
+    // a little more, so that the read that finds its end needs no growing.
+    step_ = expected == 0 || expected >= block ? block : std::max(min_block, expected + min_block);
+    buf_ = std::make_unique_for_overwrite<char[]>(step_ + readable_after);
+    size_ = step_;
+    std::memset(buf_.get(), 0, readable_after);
 }
 
 LineBlocks::~LineBlocks()
@@ -74,11 +93,6 @@ std::size_t LineBlocks::read_text(char* out, std::size_t room)
     } else if (gzip_) {
         n = gzip_->read(out, room);
         if (n == 0) problem_ = gzip_->problem();
-    } else if (head_pos_ < head_end_) {
-        // The bytes already read to look for the gzip magic come first.
-        n = std::min(room, head_end_ - head_pos_);
-        std::memcpy(out, head_.get() + head_pos_, n);
-        head_pos_ += n;
     } else if (!raw_eof_) {
         for (;;) {
             const ssize_t got = ::read(fd_, out, room);
@@ -99,8 +113,8 @@ bool LineBlocks::fill()
         end_ -= pos_;
         pos_ = 0;
     }
-    if (size_ - end_ < block / 2) {
-        if (size_ >= longest_ + block) {
+    if (size_ - end_ < step_ / 2) {
+        if (size_ >= longest_ + step_) {
             problem_ = "a line longer than the fast reader takes";
             return false;
         }

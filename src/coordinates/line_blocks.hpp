@@ -50,6 +50,9 @@ public:
     bool last_line_unterminated() const { return unterminated_; }
 
 private:
+    void fail(const char* why);
+    // A fresh buffer for a text of about `expected` bytes (0: unknown).
+    void make_buffer(std::size_t expected);
     bool fill();
     // Reads into `out` what the file holds next: plain text, or gzip data
     // inflated. 0 at its end or on a problem.
@@ -57,15 +60,15 @@ private:
 
     int fd_ = -1;
     std::size_t file_size_ = 0;
-    // Buffers are not cleared when made: with a file a few kilobytes long,
-    // clearing a megabyte would be most of the work.
-    std::unique_ptr<char[]> head_;  // the first bytes, read to tell gzip by its magic number
-    std::size_t head_pos_ = 0, head_end_ = 0;
     bool raw_eof_ = false;
     std::unique_ptr<GzipInflater> gzip_;
     std::unique_ptr<InflateAhead> ahead_;
+    // Not cleared when made, but for the bytes a scan may read past the
+    // text: clearing what a read overwrites anyway would be most of the
+    // work for a small file.
     std::unique_ptr<char[]> buf_;
-    std::size_t size_, pos_ = 0, end_ = 0, longest_;
+    // The buffer's size, and by how much it grows.
+    std::size_t size_ = 0, step_ = 0, pos_ = 0, end_ = 0, longest_;
     bool eof_ = false, unterminated_ = false;
     std::string problem_;
 };
