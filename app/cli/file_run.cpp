@@ -4,9 +4,12 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
+#include <system_error>
 #include <vector>
 
 #include "cli/figure_output.hpp"
+#include "cli/second_thread.hpp"
 #include "coordinates/read_rows.hpp"
 #include "coordinates/stdin_copy.hpp"
 #include "formats/table_columns.hpp"
@@ -37,6 +40,10 @@ FileRun file_run(const Options& o, bool color, HoldBudget* budget, std::size_t h
 }
 
 namespace {
+
+// Fewer rows have their lines made on one thread: handing half of them
+// over would cost about what it saves.
+constexpr std::size_t split_rows_from = 1024;
 
 bool has_selection(const Selection& s) { return s.model || !s.chains.empty() || s.first || s.last; }
 
@@ -86,10 +93,36 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         const gemmi::Structure none;
         const PdbFacts no_facts;  // the scores come with the rows
         std::optional<TextBlocks> text(std::in_place, out.text);
+        // With a CPU to spare, many rows' lines are made in two halves at
+        // once: a file of one large model has them all to make once it has
+        // been read, and the reading's thread would only wait.
+        std::optional<SecondThread> second;
+        bool no_second = !run.chains_ahead;
         TableStream stream(
             o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores, std::size_t) {
                 unevaluated.add(rows);
-                run.format.write(run, FileContents{path, index, none, no_facts, rows, &scores}, *text);
+                const auto write = [&](std::span<const BackboneRow> part, TextBlocks& to) {
+                    run.format.write(run, FileContents{path, index, none, no_facts, part, &scores}, to);
+                };
+                if (rows.size() >= split_rows_from && !second && !no_second) {
+                    try {
+                        second.emplace();
+                    } catch (const std::system_error&) {
+                        no_second = true;
+                    }
+                }
+                if (!second || rows.size() < split_rows_from) {
+                    write(rows, *text);
+                    return;
+                }
+                const std::span<const BackboneRow> all(rows);
+                const std::size_t half = rows.size() / 2;
+                std::string later;
+                TextBlocks later_text(later);
+                second->both([&] { write(all.first(half), *text); },
+                             [&] { write(all.subspan(half), later_text); });
+                text->text() += later;
+                text->line_end();
             });
         if (const std::optional<PdbFacts> facts =
                 fast_stream(source, reader, stream, ReadAs::meant,

@@ -588,13 +588,14 @@ int CifStream::plain_atom_row(string_view s)
         const std::uint64_t before_hi = hi << 1 | lo >> 63;
         const std::uint64_t first_lo = lo & ~(lo << 1), first_hi = hi & ~before_hi;
         const std::uint64_t after_lo = ~lo & lo << 1, after_hi = ~hi & before_hi;
-        if (static_cast<std::size_t>(set_bits(first_lo) + set_bits(first_hi)) != loop_tags_) return -1;
+        // 128 bytes hold at most 64 words.
         std::array<std::uint8_t, 64> begin, end;
         std::size_t k = 0;
         for (std::uint64_t m = first_lo; m != 0; m &= m - 1)
             begin[k++] = static_cast<std::uint8_t>(trailing_zeros(m));
         for (std::uint64_t m = first_hi; m != 0; m &= m - 1)
             begin[k++] = static_cast<std::uint8_t>(64 + trailing_zeros(m));
+        if (k != loop_tags_) return -1;
         k = 0;
         for (std::uint64_t m = after_lo; m != 0; m &= m - 1)
             end[k++] = static_cast<std::uint8_t>(trailing_zeros(m));

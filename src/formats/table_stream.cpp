@@ -144,31 +144,39 @@ void TableStream::take_scored()
 
 void TableStream::hand_on(Model& model, const RamaZByModel& scores, std::size_t& coming)
 {
-    for (Chain& chain : model.chains) {
-        made_.resize(chain.rows.size());
-        for (std::size_t i = 0; i < chain.rows.size(); ++i) {
-            const Row& r = chain.rows[i];
-            BackboneRow& row = made_[i];
-            row.model = model.number;
-            row.chain = chain.name;
-            row.seqnum = r.seqnum;
-            row.icode = r.icode;
-            row.altloc = r.altloc;
-            row.resname = names_[r.resname];
-            row.code = r.code;
-            row.before_proline = (r.flags & before_proline) != 0;
-            row.resname_before = names_[r.resname_before];
-            row.resname_after = names_[r.resname_after];
-            row.after_whole = (r.flags & after_whole) != 0;
-            row.counted_conformer = (r.flags & counted_conformer) != 0;
-            row.phi = angle(r.phi, r.flags, has_phi);
-            row.psi = angle(r.psi, r.flags, has_psi);
-            row.omega = angle(r.omega, r.flags, has_omega);
+    for (std::size_t next = 0; next < model.chains.size();) {
+        // Chains that follow each other go together, up to about a group's
+        // rows: fewer calls, each with lines enough to share out.
+        std::size_t end = next, rows = 0;
+        do rows += model.chains[end++].rows.size();
+        while (end < model.chains.size() && rows + model.chains[end].rows.size() <= group_rows);
+        made_.resize(rows);
+        std::size_t at = 0;
+        for (; next < end; ++next) {
+            Chain& chain = model.chains[next];
+            for (const Row& r : chain.rows) {
+                BackboneRow& row = made_[at++];
+                row.model = model.number;
+                row.chain = chain.name;
+                row.seqnum = r.seqnum;
+                row.icode = r.icode;
+                row.altloc = r.altloc;
+                row.resname = names_[r.resname];
+                row.code = r.code;
+                row.before_proline = (r.flags & before_proline) != 0;
+                row.resname_before = names_[r.resname_before];
+                row.resname_after = names_[r.resname_after];
+                row.after_whole = (r.flags & after_whole) != 0;
+                row.counted_conformer = (r.flags & counted_conformer) != 0;
+                row.phi = angle(r.phi, r.flags, has_phi);
+                row.psi = angle(r.psi, r.flags, has_psi);
+                row.omega = angle(r.omega, r.flags, has_omega);
+            }
+            // The text grows as the records go.
+            chain.rows = {};
         }
         sink_(made_, scores, coming);
         coming -= made_.size();
-        // The text grows as the records go.
-        chain.rows = {};
     }
 }
 

@@ -24,8 +24,8 @@
 // What waits for a model to be scored is kept small: each row as a record of
 // plain values with its names as codes into one list of the names met, and
 // of phenix.rama_z's residues what a row looks up (RamaZSite). A model's
-// rows are handed to the caller a chain at a time once it is scored and
-// then dropped, so a file of many models holds about one model.
+// rows are handed to the caller a few chains at a time once it is scored
+// and then dropped, so a file of many models holds about one model.
 //
 // Why a model may be handed on before the file ends: a row looks up the
 // scores of the model whose number (its name read as a number) is the row's
@@ -52,10 +52,12 @@
 
 namespace phipsi {
 
-// One chain's rows, in file order, with the scores they look up; the rows
-// go once the call returns. `coming`: the rows of this call and of the
-// calls that follow it at once (the rest of the models scored), so that the
-// text they make can be given its room once.
+// The rows of one chain, or of a few chains of one model that follow each
+// other (up to about TableStream::group_rows), in file order, with the
+// scores they look up; the rows go once the call returns. `coming`: the
+// rows of this call and of the calls that follow it at once (the rest of
+// the models scored), so that the text they make can be given its room
+// once.
 using TableChainSink =
     std::function<void(const std::vector<BackboneRow>& rows, const RamaZByModel& rama_z, std::size_t coming)>;
 
@@ -69,6 +71,9 @@ struct StreamedTable {
 
 class TableStream final : public ChainSink {
 public:
+    // Chains of a model are handed on together up to this many rows.
+    static constexpr std::size_t group_rows = 4096;
+
     TableStream(Selection selection, TableChainSink sink);
 
     void chain(const gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index) override;
