@@ -15,6 +15,7 @@
 #endif
 
 #include "coordinates/cif_numbers.hpp"
+#include "coordinates/short_text.hpp"
 #include "coordinates/word_bits.hpp"
 #include "structure/structure_file.hpp"
 
@@ -51,10 +52,11 @@ bool printable(string_view s)
     return true;
 }
 
-bool is_null(string_view v) { return v.size() == 1 && (v[0] == '?' || v[0] == '.'); }
+inline bool is_null(string_view v) { return v.size() == 1 && (v[0] == '?' || v[0] == '.'); }
 
 // gemmi's as_string: nulls empty, quotes taken off (text fields never reach here).
-string_view unquoted(string_view v)
+// Made where it is called: four times a row.
+[[gnu::always_inline]] inline string_view unquoted(string_view v)
 {
     if (is_null(v)) return {};
     if (!v.empty() && (v[0] == '\'' || v[0] == '"')) return v.substr(1, v.size() - 2);
@@ -505,10 +507,10 @@ bool CifStream::atom_row(bool in_line)
         return decline("a label_seq_id that is not an integer");
 
     const string_view chain = unquoted(field_[has(c_auth_asym_id) ? c_auth_asym_id : c_label_asym_id]);
-    bool new_chain = !chain_open_ || chain != chain_;
+    bool new_chain = !chain_open_ || !same_text(chain, chain_);
     if (has(c_model_num)) {
         const string_view model = field_[c_model_num];
-        if (!chain_open_ || model != model_) {
+        if (!chain_open_ || !same_text(model, model_)) {
             int n;
             if (!integer(model, n) || model[0] == '+')
                 return decline("a model number that is not a plain integer");

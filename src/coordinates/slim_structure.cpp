@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "coordinates/short_text.hpp"
+
 namespace phipsi {
 
 const std::string& SlimStructure::key_of(std::string_view name, int seqnum, char icode,
@@ -85,8 +87,8 @@ void SlimStructure::add(const StreamedAtom& atom)
     gemmi::Chain& chain = st_.models.back().chains.back();
     const auto same_icode = [](char a, char b) { return (a | 0x20) == (b | 0x20); };
     if (!residue_ || residue_->seqid.num.value != atom.seqnum ||
-        !same_icode(residue_->seqid.icode, atom.icode) || residue_->name != atom.residue_name ||
-        residue_->segment != atom.segment) {
+        !same_icode(residue_->seqid.icode, atom.icode) || !same_text(residue_->name, atom.residue_name) ||
+        !same_text(residue_->segment, atom.segment)) {
         // While numbers only grow, no earlier residue can match: the index
         // is made only when a chain first goes back.
         const bool ascending = !indexed_ && (chain.residues.empty() || atom.seqnum > highest_);
