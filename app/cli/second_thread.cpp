@@ -2,6 +2,21 @@
 
 namespace phipsi::cli {
 
+namespace {
+
+// What `work` threw, if anything: carried to the caller's thread.
+std::exception_ptr caught(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 SecondThread::SecondThread() : thread_([this] { serve(); }) {}
 
 SecondThread::~SecondThread()
@@ -23,12 +38,7 @@ void SecondThread::both(const std::function<void()>& here, const std::function<v
         thrown_ = nullptr;
     }
     changed_.notify_all();
-    std::exception_ptr mine;
-    try {
-        here();
-    } catch (...) {
-        mine = std::current_exception();
-    }
+    const std::exception_ptr mine = caught(here);
     std::exception_ptr theirs;
     {
         std::unique_lock lock(mutex_);
@@ -48,12 +58,7 @@ void SecondThread::serve()
         if (stop_) return;
         const std::function<void()>& job = *job_;
         lock.unlock();
-        std::exception_ptr thrown;
-        try {
-            job();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
+        const std::exception_ptr thrown = caught(job);
         lock.lock();
         thrown_ = thrown;
         done_ = true;

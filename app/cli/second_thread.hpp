@@ -1,6 +1,6 @@
 // Two pieces of work at once: one on the calling thread, the other on a
 // thread kept for the purpose, so that a run with a CPU to spare can split
-// what would otherwise wait on one thread (a large chain's lines).
+// what would otherwise wait on one thread (a large model's lines).
 #pragma once
 #include <condition_variable>
 #include <exception>
