@@ -1,5 +1,6 @@
 #include "coordinates/cif_atoms.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -195,53 +196,191 @@ constexpr std::array<string_view, c_count> column_names = {"id",
                                                            "auth_atom_id",
                                                            "pdbx_pdb_model_num"};
 
-// The categories gemmi's structure reading looks at (gemmi/mmcif.hpp and
-// mmcif_impl.hpp; written in lower case), but for the atom table and the
-// anisotropic one, which it reads without a way to fail: only these can make
-// it refuse a block, so only these are copied for the check of the rest of
-// the block. Some are prefixes of more than the category (_database_,
-// _struct_conn), which only copies more. `tag`: in lower case.
-bool read_by_gemmi(string_view tag)
+// The tags gemmi's structure reading asks for (gemmi/mmcif.hpp and
+// mmcif_impl.hpp), in lower case, of the categories whose reading can fail:
+// a number read as an integer, a letter read as one character, a residue
+// number with a letter after it, a row looked up that must be there, a table
+// that must have one row, an impossible cell angle. Only these values can
+// make it refuse a block, so only these are copied for the check of the rest
+// of the block. The categories it reads without a way to fail (the atom
+// table's anisotropic twin, titles, authors, dates, keywords, the
+// experiment's crystals and diffraction, the polymer types, the asymmetric
+// units, the operators of assemblies and of NCS, the fractional matrix, the
+// order of strands) are not: each tag kept costs every look-up gemmi makes.
+// The assemblies' generators are kept although their reading has no check
+// that fails: a range of operators in them is expanded whole, and one too
+// large for memory must fail the check as it fails gemmi's reading.
+constexpr std::array<string_view, 126> gemmi_tags = {
+    "_cell.angle_alpha",
+    "_cell.angle_beta",
+    "_cell.angle_gamma",
+    "_cell.length_a",
+    "_cell.length_b",
+    "_cell.length_c",
+    "_entity.id",
+    "_entity.type",
+    "_entity_poly_seq.entity_id",
+    "_entity_poly_seq.mon_id",
+    "_entity_poly_seq.num",
+    "_exptl.crystals_number",
+    "_exptl.method",
+    "_pdbx_sifts_xref_db.asym_id",
+    "_pdbx_sifts_xref_db.entity_id",
+    "_pdbx_sifts_xref_db.observed",
+    "_pdbx_sifts_xref_db.seq_id",
+    "_pdbx_sifts_xref_db.seq_id_ordinal",
+    "_pdbx_sifts_xref_db.unp_acc",
+    "_pdbx_sifts_xref_db.unp_num",
+    "_pdbx_sifts_xref_db.unp_res",
+    "_pdbx_struct_assembly.details",
+    "_pdbx_struct_assembly.id",
+    "_pdbx_struct_assembly.method_details",
+    "_pdbx_struct_assembly.oligomeric_count",
+    "_pdbx_struct_assembly.oligomeric_details",
+    "_pdbx_struct_assembly_gen.assembly_id",
+    "_pdbx_struct_assembly_gen.asym_id_list",
+    "_pdbx_struct_assembly_gen.oper_expression",
+    "_pdbx_struct_sheet_hbond.range_1_auth_asym_id",
+    "_pdbx_struct_sheet_hbond.range_1_auth_seq_id",
+    "_pdbx_struct_sheet_hbond.range_1_label_atom_id",
+    "_pdbx_struct_sheet_hbond.range_1_label_comp_id",
+    "_pdbx_struct_sheet_hbond.range_1_pdb_ins_code",
+    "_pdbx_struct_sheet_hbond.range_2_auth_asym_id",
+    "_pdbx_struct_sheet_hbond.range_2_auth_seq_id",
+    "_pdbx_struct_sheet_hbond.range_2_label_atom_id",
+    "_pdbx_struct_sheet_hbond.range_2_label_comp_id",
+    "_pdbx_struct_sheet_hbond.range_2_pdb_ins_code",
+    "_pdbx_struct_sheet_hbond.range_id_2",
+    "_pdbx_struct_sheet_hbond.sheet_id",
+    "_refine.ls_d_res_high",
+    "_refine.ls_d_res_low",
+    "_refine.ls_number_reflns_obs",
+    "_refine.ls_percent_reflns_obs",
+    "_refine.pdbx_refine_id",
+    "_reflns.d_resolution_high",
+    "_reflns.d_resolution_low",
+    "_reflns.number_obs",
+    "_reflns.pdbx_diffrn_id",
+    "_reflns.pdbx_neti_over_sigmai",
+    "_reflns.pdbx_redundancy",
+    "_reflns.pdbx_rmerge_i_obs",
+    "_reflns.pdbx_rsym_value",
+    "_reflns.percent_possible_obs",
+    "_software.classification",
+    "_software.date",
+    "_software.name",
+    "_software.pdbx_ordinal",
+    "_software.version",
+    "_struct_conf.beg_auth_asym_id",
+    "_struct_conf.beg_auth_seq_id",
+    "_struct_conf.beg_label_comp_id",
+    "_struct_conf.conf_type_id",
+    "_struct_conf.end_auth_asym_id",
+    "_struct_conf.end_auth_seq_id",
+    "_struct_conf.end_label_comp_id",
+    "_struct_conf.pdbx_beg_pdb_ins_code",
+    "_struct_conf.pdbx_end_pdb_ins_code",
+    "_struct_conf.pdbx_pdb_helix_class",
+    "_struct_conf.pdbx_pdb_helix_length",
+    "_struct_conn.ccp4_link_id",
+    "_struct_conn.conn_type_id",
+    "_struct_conn.id",
+    "_struct_conn.pdbx_dist_value",
+    "_struct_conn.pdbx_ptnr1_label_alt_id",
+    "_struct_conn.pdbx_ptnr1_pdb_ins_code",
+    "_struct_conn.pdbx_ptnr2_label_alt_id",
+    "_struct_conn.pdbx_ptnr2_pdb_ins_code",
+    "_struct_conn.ptnr1_auth_asym_id",
+    "_struct_conn.ptnr1_auth_seq_id",
+    "_struct_conn.ptnr1_label_asym_id",
+    "_struct_conn.ptnr1_label_atom_id",
+    "_struct_conn.ptnr1_label_comp_id",
+    "_struct_conn.ptnr1_label_seq_id",
+    "_struct_conn.ptnr1_symmetry",
+    "_struct_conn.ptnr2_auth_asym_id",
+    "_struct_conn.ptnr2_auth_seq_id",
+    "_struct_conn.ptnr2_label_asym_id",
+    "_struct_conn.ptnr2_label_atom_id",
+    "_struct_conn.ptnr2_label_comp_id",
+    "_struct_conn.ptnr2_label_seq_id",
+    "_struct_conn.ptnr2_symmetry",
+    "_struct_mon_prot_cis.auth_asym_id",
+    "_struct_mon_prot_cis.auth_comp_id",
+    "_struct_mon_prot_cis.auth_seq_id",
+    "_struct_mon_prot_cis.label_comp_id",
+    "_struct_mon_prot_cis.pdbx_pdb_ins_code",
+    "_struct_mon_prot_cis.pdbx_pdb_model_num",
+    "_struct_ref.db_code",
+    "_struct_ref.db_name",
+    "_struct_ref.entity_id",
+    "_struct_ref.id",
+    "_struct_ref.pdbx_db_accession",
+    "_struct_ref.pdbx_db_isoform",
+    "_struct_ref_seq.db_align_beg",
+    "_struct_ref_seq.db_align_end",
+    "_struct_ref_seq.pdbx_auth_seq_align_beg",
+    "_struct_ref_seq.pdbx_auth_seq_align_end",
+    "_struct_ref_seq.pdbx_seq_align_beg_ins_code",
+    "_struct_ref_seq.pdbx_seq_align_end_ins_code",
+    "_struct_ref_seq.ref_id",
+    "_struct_ref_seq.seq_align_beg",
+    "_struct_ref_seq.seq_align_end",
+    "_struct_sheet.id",
+    "_struct_sheet_range.beg_auth_asym_id",
+    "_struct_sheet_range.beg_auth_seq_id",
+    "_struct_sheet_range.beg_label_comp_id",
+    "_struct_sheet_range.end_auth_asym_id",
+    "_struct_sheet_range.end_auth_seq_id",
+    "_struct_sheet_range.end_label_comp_id",
+    "_struct_sheet_range.id",
+    "_struct_sheet_range.pdbx_beg_pdb_ins_code",
+    "_struct_sheet_range.pdbx_end_pdb_ins_code",
+    "_struct_sheet_range.sheet_id",
+    "_symmetry.space_group_name_h-m",
+};
+
+// A tag's hash: its length, then each 8 bytes of it in lower case (the last
+// padded with zeros) read as a word, first byte lowest, and mixed in.
+constexpr std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
 {
-    static constexpr std::array<string_view, 37> prefixes = {"_atom_sites.",
-                                                             "_audit_author.",
-                                                             "_cell.",
-                                                             "_database_",
-                                                             "_diffrn.",
-                                                             "_diffrn_detector.",
-                                                             "_diffrn_radiation.",
-                                                             "_diffrn_source.",
-                                                             "_entity.",
-                                                             "_entity_poly.",
-                                                             "_entity_poly_seq.",
-                                                             "_entry.",
-                                                             "_exptl.",
-                                                             "_exptl_crystal.",
-                                                             "_pdbx_database_status.",
-                                                             "_pdbx_sifts_xref_db",
-                                                             "_pdbx_struct_assembly.",
-                                                             "_pdbx_struct_assembly_gen.",
-                                                             "_pdbx_struct_assembly_prop.",
-                                                             "_pdbx_struct_oper_list.",
-                                                             "_pdbx_struct_sheet_hbond.",
-                                                             "_refine.",
-                                                             "_reflns.",
-                                                             "_software.",
-                                                             "_struct.",
-                                                             "_struct_asym.",
-                                                             "_struct_conf.",
-                                                             "_struct_conn",
-                                                             "_struct_keywords.",
-                                                             "_struct_mon_prot_cis.",
-                                                             "_struct_ncs_oper.",
-                                                             "_struct_ref.",
-                                                             "_struct_ref_seq.",
-                                                             "_struct_sheet.",
-                                                             "_struct_sheet_order.",
-                                                             "_struct_sheet_range.",
-                                                             "_symmetry."};
-    for (string_view p : prefixes)
-        if (tag.substr(0, p.size()) == p) return true;
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15;
+    return hash ^ (hash >> 29);
+}
+
+constexpr std::uint64_t tag_hash(string_view lowered)
+{
+    std::uint64_t hash = lowered.size();
+    for (std::size_t k = 0; k < lowered.size(); k += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < 8 && k + i < lowered.size(); ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(lowered[k + i])} << (8 * i);
+        hash = mixed(hash, word);
+    }
+    return hash;
+}
+
+// TagSet hashes a tag's bytes as they lie in memory.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+
+// Most tags are none of these: each is looked up by the hash the block's
+// set of tags made of it, in a table of their hashes made when the program
+// is compiled, not searched for among them.
+constexpr std::size_t tag_slots = 512;  // a power of two, four times the tags
+constexpr std::array<std::uint8_t, tag_slots> gemmi_tag_slots = [] {
+    std::array<std::uint8_t, tag_slots> slots{};  // 1 + an index into gemmi_tags; 0: free
+    for (std::size_t k = 0; k < gemmi_tags.size(); ++k) {
+        std::size_t i = tag_hash(gemmi_tags[k]) & (tag_slots - 1);
+        while (slots[i] != 0) i = (i + 1) & (tag_slots - 1);
+        slots[i] = static_cast<std::uint8_t>(k + 1);
+    }
+    return slots;
+}();
+
+// `lowered`: the tag in lower case; `hash`: tag_hash(lowered).
+bool read_by_gemmi(string_view lowered, std::uint64_t hash)
+{
+    for (std::size_t i = hash & (tag_slots - 1); gemmi_tag_slots[i] != 0; i = (i + 1) & (tag_slots - 1))
+        if (gemmi_tags[gemmi_tag_slots[i] - 1] == lowered) return true;
     return false;
 }
 
@@ -259,8 +398,9 @@ public:
     }
 
     // Adds the tag; false when the set holds it already, in any letter
-    // case. `lowered`: the tag in lower case, valid until the next call.
-    bool insert(string_view tag, string_view& lowered)
+    // case. `lowered`: the tag in lower case, valid until the next call;
+    // `hash`: tag_hash(lowered).
+    bool insert(string_view tag, string_view& lowered, std::uint64_t& hash)
     {
         constexpr std::uint64_t ones = 0x0101010101010101;
         const std::size_t at = used_, n = tag.size();
@@ -270,7 +410,7 @@ public:
         char* const p = names_.data() + at;
         std::memcpy(p, tag.data(), n);
         std::memset(p + n, 0, 8);
-        std::uint64_t hash = n;
+        hash = n;
         for (std::size_t k = 0; k < n; k += 8) {
             std::uint64_t w;
             std::memcpy(&w, p + k, 8);
@@ -280,8 +420,7 @@ public:
                 (w + ones * (0x80 - 'A')) & ~(w + ones * (0x80 - 'Z' - 1)) & ~w & ones * 0x80;
             w |= upper >> 2;
             std::memcpy(p + k, &w, 8);
-            hash = (hash ^ w) * 0x9e3779b97f4a7c15;
-            hash ^= hash >> 29;
+            hash = mixed(hash, w);
         }
         lowered = string_view(p, n);
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
@@ -348,6 +487,7 @@ private:
     // read (LineBlocks::readable_after).
     bool atom_row(bool in_line);
     int plain_atom_row(string_view s);
+    bool plain_row_passed_over(string_view s);
     bool rest_of_block_readable();
 
     SlimStructure& atoms_;
@@ -365,7 +505,8 @@ private:
     // The first block, but for its atoms and unread tables, for gemmi to
     // read as a check that it would not refuse the block.
     gemmi::cif::Block rest_;
-    bool keep_ = false;  // the current item goes into rest_
+    bool keep_ = false;               // the current item goes into rest_
+    std::vector<bool> kept_columns_;  // of the current loop, those that go into rest_
 
     // The atom table of the first block.
     bool atom_loop_ = false, atom_loop_seen_ = false;
@@ -401,7 +542,8 @@ bool CifStream::tag(string_view t)
     if (expect_ == Expect::loop_values && !end_item()) return false;
     if (block_ == 0) return decline("a tag before the first data block");
     string_view low;
-    if (!tags_.insert(t, low)) return decline("a tag given twice in a block");
+    std::uint64_t hash;
+    if (!tags_.insert(t, low, hash)) return decline("a tag given twice in a block");
     const bool atom_site = low.substr(0, 11) == "_atom_site.";
     if (expect_ == Expect::loop_tags) {
         const bool first = loop_tags_ == 0;
@@ -415,8 +557,8 @@ bool CifStream::tag(string_view t)
                     column_.fill(-1);
                     wanted_.clear();
                 }
-                keep_ = !atom_site && read_by_gemmi(low);
-                if (keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
+                keep_ = false;
+                kept_columns_.clear();
             } else if (atom_site != atom_loop_) {
                 return decline("_atom_site columns mixed with others in a loop");
             }
@@ -427,15 +569,22 @@ bool CifStream::tag(string_view t)
                     if (name == column_names[c]) col = c;
                 if (col >= 0) column_[col] = static_cast<int>(wanted_.size());
                 wanted_.push_back(col);
-            } else if (keep_) {
-                rest_.items.back().loop.tags.emplace_back(t);
+            } else {
+                const bool kept = read_by_gemmi(low, hash);
+                kept_columns_.push_back(kept);
+                if (kept) {
+                    // The loop goes into rest_ with its first column kept.
+                    if (!keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
+                    keep_ = true;
+                    rest_.items.back().loop.tags.emplace_back(t);
+                }
             }
         }
         return true;
     }
     if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
     expect_ = Expect::pair_value;
-    keep_ = block_ == 1 && read_by_gemmi(low);
+    keep_ = block_ == 1 && read_by_gemmi(low, hash);
     pending_tag_.assign(t);
     return true;
 }
@@ -477,7 +626,7 @@ bool CifStream::value(string_view t, bool quoted)
             field_[col] = t;
         }
         if (position + 1 == loop_tags_) return atom_row(false);
-    } else if (keep_) {
+    } else if (keep_ && kept_columns_[position]) {
         rest_.items.back().loop.values.emplace_back(t);
     }
     return true;
@@ -647,6 +796,42 @@ int CifStream::plain_atom_row(string_view s)
     return atom_row(true) ? 1 : 0;
 }
 
+// A line of plain words in a loop whose values go nowhere (neither the atom
+// table nor the check of the rest of the block): only their number matters,
+// and it is counted from where the line's blanks are, 64 bytes at a time.
+// False: the line holds something else (a quote, a tag, a keyword, a text
+// field, a comment, a byte outside printable ASCII), for the tokenizer.
+bool CifStream::plain_row_passed_over(string_view s)
+{
+    const std::size_t n = s.size();
+    if (n == 0) return false;
+    std::size_t count = 0;
+    std::uint64_t carry = 0;  // the byte before the piece is in a word
+    bool other = false;
+    for (std::size_t at = 0; at < n; at += 64) {
+        std::uint64_t odd;
+        std::uint64_t blank = blank_bits(s.data() + at, odd);
+        if (n - at < 64) {
+            const std::uint64_t past = ~std::uint64_t{0} << (n - at);
+            blank |= past;
+            odd &= ~past;
+        }
+        if (odd != 0) return false;
+        const std::uint64_t word = ~blank;
+        for (std::uint64_t first = word & ~(word << 1 | carry); first != 0; first &= first - 1) {
+            const std::size_t b = at + static_cast<std::size_t>(trailing_zeros(first));
+            const Start how = word_starts[static_cast<unsigned char>(s[b])];
+            // The rest of the line begins like a keyword only if the word does.
+            other |= how == Start::other || (how == Start::keyword && keyword(s.substr(b)));
+            ++count;
+        }
+        carry = word >> 63;
+    }
+    if (other) return false;
+    row_position_ = (row_position_ + count) % loop_tags_;
+    return true;
+}
+
 bool CifStream::rest_of_block_readable()
 {
     // gemmi's reading of the other tables can fail on their values; a few of
@@ -701,8 +886,14 @@ bool CifStream::token(string_view t, bool quoted, bool text_field)
 
 bool CifStream::line(string_view s)
 {
-    if (expect_ == Expect::loop_values && atom_loop_ && row_position_ == 0 && !in_text_)
-        if (const int taken = plain_atom_row(s); taken >= 0) return taken == 1;
+    if (expect_ == Expect::loop_values && !in_text_) {
+        if (atom_loop_) {
+            if (row_position_ == 0)
+                if (const int taken = plain_atom_row(s); taken >= 0) return taken == 1;
+        } else if (!keep_ && plain_row_passed_over(s)) {
+            return true;
+        }
+    }
     if (in_text_) {
         if (!s.empty() && s[0] == ';') {
             in_text_ = false;

@@ -2,16 +2,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace phipsi {
 
+namespace {
+
+// A three-letter name as one number, its first letter in the low byte.
+constexpr std::uint32_t code_of(std::string_view name)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
+}
+
+}  // namespace
+
+// Asked of every residue of every walk, several times: the name is compared
+// as one number, in a switch the compiler makes a search of.
 bool is_standard_amino_acid(std::string_view resname)
 {
-    static constexpr std::array<std::string_view, 21> names{"GLY", "ALA", "VAL", "LEU", "ILE", "MET", "MSE",
-                                                            "PRO", "PHE", "TRP", "SER", "THR", "ASN", "GLN",
-                                                            "TYR", "CYS", "LYS", "ARG", "HIS", "ASP", "GLU"};
-    return std::find(names.begin(), names.end(), resname) != names.end();
+    if (resname.size() != 3) return false;
+    switch (code_of(resname)) {
+    case code_of("GLY"):
+    case code_of("ALA"):
+    case code_of("VAL"):
+    case code_of("LEU"):
+    case code_of("ILE"):
+    case code_of("MET"):
+    case code_of("MSE"):
+    case code_of("PRO"):
+    case code_of("PHE"):
+    case code_of("TRP"):
+    case code_of("SER"):
+    case code_of("THR"):
+    case code_of("ASN"):
+    case code_of("GLN"):
+    case code_of("TYR"):
+    case code_of("CYS"):
+    case code_of("LYS"):
+    case code_of("ARG"):
+    case code_of("HIS"):
+    case code_of("ASP"):
+    case code_of("GLU"): return true;
+    default: return false;
+    }
 }
 
 bool is_evaluated(const BackboneRow& row, ModifiedResidues modified)

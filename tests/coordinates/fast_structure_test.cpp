@@ -544,6 +544,116 @@ TEST(FastReader, HandMadeMmcif)
     }
 }
 
+// The rest of the first block is checked as gemmi's structure reading would
+// refuse it: a value gemmi reads as an integer, a letter or a residue
+// number that is none, a row it looks up that is not there, a table that
+// must have one row, an impossible cell. What it reads without a way to
+// fail (and the reader need not copy) does not stop the fast reader. Each
+// case says whether gemmi refuses it, and gemmi is asked too.
+TEST(FastReader, RestOfTheBlockRefusedWhereGemmiRefusesIt)
+{
+    const std::string base = atom_table(file_order());
+    const std::string entity = "_entity.id 1\n_entity.type polymer\n";
+    const std::string sheet_range =
+        "loop_\n_struct_sheet_range.sheet_id\n_struct_sheet_range.id\n_struct_sheet_range.beg_auth_asym_id\n"
+        "_struct_sheet_range.beg_label_comp_id\n_struct_sheet_range.beg_auth_seq_id\n"
+        "_struct_sheet_range.end_auth_asym_id\n_struct_sheet_range.end_label_comp_id\n"
+        "_struct_sheet_range.end_auth_seq_id\n";
+    const std::string sheet_hbond =
+        "loop_\n_pdbx_struct_sheet_hbond.sheet_id\n_pdbx_struct_sheet_hbond.range_id_2\n"
+        "_pdbx_struct_sheet_hbond.range_1_auth_asym_id\n_pdbx_struct_sheet_hbond.range_1_label_comp_id\n"
+        "_pdbx_struct_sheet_hbond.range_1_auth_seq_id\n_pdbx_struct_sheet_hbond.range_1_label_atom_id\n"
+        "_pdbx_struct_sheet_hbond.range_2_auth_asym_id\n_pdbx_struct_sheet_hbond.range_2_label_comp_id\n"
+        "_pdbx_struct_sheet_hbond.range_2_auth_seq_id\n_pdbx_struct_sheet_hbond.range_2_label_atom_id\n";
+    const std::string cell = "loop_\n_cell.length_a\n_cell.length_b\n_cell.length_c\n_cell.angle_alpha\n"
+                             "_cell.angle_beta\n_cell.angle_gamma\n";
+    const std::string struct_ref = "_struct_ref.id 1\n_struct_ref.entity_id 1\n_struct_ref.db_name UNP\n"
+                                   "_struct_ref.db_code X_HUMAN\n";
+    const std::string ref_seq = "loop_\n_struct_ref_seq.ref_id\n_struct_ref_seq.seq_align_beg\n"
+                                "_struct_ref_seq.seq_align_end\n_struct_ref_seq.db_align_beg\n"
+                                "_struct_ref_seq.db_align_end\n";
+    const std::string sifts = "loop_\n_pdbx_sifts_xref_db.entity_id\n_pdbx_sifts_xref_db.asym_id\n"
+                              "_pdbx_sifts_xref_db.seq_id_ordinal\n_pdbx_sifts_xref_db.seq_id\n"
+                              "_pdbx_sifts_xref_db.observed\n_pdbx_sifts_xref_db.unp_res\n"
+                              "_pdbx_sifts_xref_db.unp_num\n_pdbx_sifts_xref_db.unp_acc\n";
+    std::string ncs = "loop_\n_struct_ncs_oper.id\n";
+    for (const char* m :
+         {"matrix[1][1]", "matrix[1][2]", "matrix[1][3]", "vector[1]", "matrix[2][1]", "matrix[2][2]",
+          "matrix[2][3]", "vector[2]", "matrix[3][1]", "matrix[3][2]", "matrix[3][3]", "vector[3]"})
+        ncs += std::string("_struct_ncs_oper.") + m + "\n";
+    struct Case {
+        const char* name;
+        std::string text;  // after the atom table
+        bool gemmi_refuses;
+    };
+    const std::vector<Case> cases = {
+        {"a reflection count that is not an integer",
+         "_refine.pdbx_refine_id 'X-RAY DIFFRACTION'\n_refine.ls_number_reflns_obs 12.5\n", true},
+        {"a resolution that is not a number",
+         "_refine.pdbx_refine_id 'X-RAY DIFFRACTION'\n_refine.ls_d_res_high high\n", false},
+        {"a crystal count that is not an integer",
+         "_exptl.method 'X-RAY DIFFRACTION'\n_exptl.crystals_number one\n", true},
+        {"a count of unique reflections that is not an integer",
+         "_exptl.method 'X-RAY DIFFRACTION'\n_reflns.pdbx_diffrn_id 1\n_reflns.number_obs 1e4\n", true},
+        {"a program's ordinal that is not an integer",
+         "_software.name REFMAC\n_software.pdbx_ordinal first\n", true},
+        {"two cells", cell + "10 10 10 90 90 90\n20 20 20 90 90 90\n", true},
+        {"an impossible cell angle", cell + "10 10 10 0 90 90\n", true},
+        {"a sequence position that is not an integer",
+         entity +
+             "loop_\n_entity_poly_seq.entity_id\n_entity_poly_seq.num\n_entity_poly_seq.mon_id\n1 x ALA\n",
+         true},
+        {"the same for an entity that is not there",
+         entity +
+             "loop_\n_entity_poly_seq.entity_id\n_entity_poly_seq.num\n_entity_poly_seq.mon_id\n9 x ALA\n",
+         false},
+        {"a reference that is not there", entity + struct_ref + ref_seq + "9 1 3 1 3\n", true},
+        {"a reference's numbers that are not integers", entity + struct_ref + ref_seq + "1 a b c d\n", true},
+        {"a cis peptide's residue number that is not one",
+         "loop_\n_struct_mon_prot_cis.pdbx_PDB_model_num\n_struct_mon_prot_cis.auth_asym_id\n"
+         "_struct_mon_prot_cis.auth_seq_id\n_struct_mon_prot_cis.label_comp_id\n1 A ab ALA\n",
+         true},
+        {"a helix's residue number that is not one",
+         "loop_\n_struct_conf.conf_type_id\n_struct_conf.beg_auth_asym_id\n_struct_conf.beg_label_comp_id\n"
+         "_struct_conf.beg_auth_seq_id\n_struct_conf.end_auth_asym_id\n_struct_conf.end_label_comp_id\n"
+         "_struct_conf.end_auth_seq_id\nHELX_P A ALA x1 A ALA 3\n",
+         true},
+        {"a strand's residue number that is not one", sheet_range + "S1 1 A ALA x1 A ALA 3\n", true},
+        {"a sheet's hydrogen bond to a residue number that is not one",
+         "_struct_sheet.id S1\n" + sheet_range + "S1 1 A ALA 1 A ALA 3\n" + sheet_hbond +
+             "S1 1 A ALA x1 N A ALA 3 O\n",
+         true},
+        {"the same in a sheet that is not there",
+         sheet_range + "S1 1 A ALA 1 A ALA 3\n" + sheet_hbond + "S9 1 A ALA x1 N A ALA 3 O\n", false},
+        {"an assembly's count that is not an integer",
+         "_pdbx_struct_assembly.id 1\n_pdbx_struct_assembly.details author_defined_assembly\n"
+         "_pdbx_struct_assembly.method_details ?\n_pdbx_struct_assembly.oligomeric_details monomeric\n"
+         "_pdbx_struct_assembly.oligomeric_count one\n",
+         true},
+        {"a cross-reference to an entity that is not there", entity + sifts + "9 A 1 1 y A 5 P12345\n", true},
+        // Read without a way to fail.
+        {"a space group gemmi does not know", "_symmetry.space_group_name_H-M 'Q 9 9 9'\n", false},
+        {"an NCS operator that is not numbers", ncs + "1 a b c d e f g h i j k l\n", false},
+        {"a diffraction temperature that is not a number",
+         "_exptl_crystal.id 1\n_diffrn.id 1\n_diffrn.crystal_id 1\n_diffrn.ambient_temp hot\n", false},
+        {"a polymer type of an entity that is not there",
+         entity + "_entity_poly.entity_id 9\n_entity_poly.type x\n", false},
+        {"an asymmetric unit of an entity that is not there", "_struct_asym.id A\n_struct_asym.entity_id 9\n",
+         false},
+        {"a strand order that names nothing",
+         "loop_\n_struct_sheet_order.sheet_id\n_struct_sheet_order.range_id_2\n_struct_sheet_order.sense\nS9 9 ?\n",
+         false},
+    };
+    test::TempDir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp / "case.cif";
+        test::write_file(path, base + c.text);
+        EXPECT_EQ(read_rows(path, {}, Reader::gemmi).error != "", c.gemmi_refuses);
+        compare(path, !c.gemmi_refuses);
+    }
+}
+
 // A row looks up the scores of the model whose number is its own: with
 // models numbered 1 and 01 the rows of both find the first model's scores
 // first, which the second model's rows, handed on alone, would not. The
