@@ -16,6 +16,7 @@
 #endif
 
 #include "coordinates/cif_numbers.hpp"
+#include "coordinates/gemmi_refusal.hpp"
 #include "coordinates/short_text.hpp"
 #include "coordinates/word_bits.hpp"
 #include "structure/structure_file.hpp"
@@ -196,193 +197,8 @@ constexpr std::array<string_view, c_count> column_names = {"id",
                                                            "auth_atom_id",
                                                            "pdbx_pdb_model_num"};
 
-// The tags gemmi's structure reading asks for (gemmi/mmcif.hpp and
-// mmcif_impl.hpp), in lower case, of the categories whose reading can fail:
-// a number read as an integer, a letter read as one character, a residue
-// number with a letter after it, a row looked up that must be there, a table
-// that must have one row, an impossible cell angle. Only these values can
-// make it refuse a block, so only these are copied for the check of the rest
-// of the block. The categories it reads without a way to fail (the atom
-// table's anisotropic twin, titles, authors, dates, keywords, the
-// experiment's crystals and diffraction, the polymer types, the asymmetric
-// units, the operators of assemblies and of NCS, the fractional matrix, the
-// order of strands) are not: each tag kept costs every look-up gemmi makes.
-// The assemblies' generators are kept although their reading has no check
-// that fails: a range of operators in them is expanded whole, and one too
-// large for memory must fail the check as it fails gemmi's reading.
-constexpr std::array<string_view, 126> gemmi_tags = {
-    "_cell.angle_alpha",
-    "_cell.angle_beta",
-    "_cell.angle_gamma",
-    "_cell.length_a",
-    "_cell.length_b",
-    "_cell.length_c",
-    "_entity.id",
-    "_entity.type",
-    "_entity_poly_seq.entity_id",
-    "_entity_poly_seq.mon_id",
-    "_entity_poly_seq.num",
-    "_exptl.crystals_number",
-    "_exptl.method",
-    "_pdbx_sifts_xref_db.asym_id",
-    "_pdbx_sifts_xref_db.entity_id",
-    "_pdbx_sifts_xref_db.observed",
-    "_pdbx_sifts_xref_db.seq_id",
-    "_pdbx_sifts_xref_db.seq_id_ordinal",
-    "_pdbx_sifts_xref_db.unp_acc",
-    "_pdbx_sifts_xref_db.unp_num",
-    "_pdbx_sifts_xref_db.unp_res",
-    "_pdbx_struct_assembly.details",
-    "_pdbx_struct_assembly.id",
-    "_pdbx_struct_assembly.method_details",
-    "_pdbx_struct_assembly.oligomeric_count",
-    "_pdbx_struct_assembly.oligomeric_details",
-    "_pdbx_struct_assembly_gen.assembly_id",
-    "_pdbx_struct_assembly_gen.asym_id_list",
-    "_pdbx_struct_assembly_gen.oper_expression",
-    "_pdbx_struct_sheet_hbond.range_1_auth_asym_id",
-    "_pdbx_struct_sheet_hbond.range_1_auth_seq_id",
-    "_pdbx_struct_sheet_hbond.range_1_label_atom_id",
-    "_pdbx_struct_sheet_hbond.range_1_label_comp_id",
-    "_pdbx_struct_sheet_hbond.range_1_pdb_ins_code",
-    "_pdbx_struct_sheet_hbond.range_2_auth_asym_id",
-    "_pdbx_struct_sheet_hbond.range_2_auth_seq_id",
-    "_pdbx_struct_sheet_hbond.range_2_label_atom_id",
-    "_pdbx_struct_sheet_hbond.range_2_label_comp_id",
-    "_pdbx_struct_sheet_hbond.range_2_pdb_ins_code",
-    "_pdbx_struct_sheet_hbond.range_id_2",
-    "_pdbx_struct_sheet_hbond.sheet_id",
-    "_refine.ls_d_res_high",
-    "_refine.ls_d_res_low",
-    "_refine.ls_number_reflns_obs",
-    "_refine.ls_percent_reflns_obs",
-    "_refine.pdbx_refine_id",
-    "_reflns.d_resolution_high",
-    "_reflns.d_resolution_low",
-    "_reflns.number_obs",
-    "_reflns.pdbx_diffrn_id",
-    "_reflns.pdbx_neti_over_sigmai",
-    "_reflns.pdbx_redundancy",
-    "_reflns.pdbx_rmerge_i_obs",
-    "_reflns.pdbx_rsym_value",
-    "_reflns.percent_possible_obs",
-    "_software.classification",
-    "_software.date",
-    "_software.name",
-    "_software.pdbx_ordinal",
-    "_software.version",
-    "_struct_conf.beg_auth_asym_id",
-    "_struct_conf.beg_auth_seq_id",
-    "_struct_conf.beg_label_comp_id",
-    "_struct_conf.conf_type_id",
-    "_struct_conf.end_auth_asym_id",
-    "_struct_conf.end_auth_seq_id",
-    "_struct_conf.end_label_comp_id",
-    "_struct_conf.pdbx_beg_pdb_ins_code",
-    "_struct_conf.pdbx_end_pdb_ins_code",
-    "_struct_conf.pdbx_pdb_helix_class",
-    "_struct_conf.pdbx_pdb_helix_length",
-    "_struct_conn.ccp4_link_id",
-    "_struct_conn.conn_type_id",
-    "_struct_conn.id",
-    "_struct_conn.pdbx_dist_value",
-    "_struct_conn.pdbx_ptnr1_label_alt_id",
-    "_struct_conn.pdbx_ptnr1_pdb_ins_code",
-    "_struct_conn.pdbx_ptnr2_label_alt_id",
-    "_struct_conn.pdbx_ptnr2_pdb_ins_code",
-    "_struct_conn.ptnr1_auth_asym_id",
-    "_struct_conn.ptnr1_auth_seq_id",
-    "_struct_conn.ptnr1_label_asym_id",
-    "_struct_conn.ptnr1_label_atom_id",
-    "_struct_conn.ptnr1_label_comp_id",
-    "_struct_conn.ptnr1_label_seq_id",
-    "_struct_conn.ptnr1_symmetry",
-    "_struct_conn.ptnr2_auth_asym_id",
-    "_struct_conn.ptnr2_auth_seq_id",
-    "_struct_conn.ptnr2_label_asym_id",
-    "_struct_conn.ptnr2_label_atom_id",
-    "_struct_conn.ptnr2_label_comp_id",
-    "_struct_conn.ptnr2_label_seq_id",
-    "_struct_conn.ptnr2_symmetry",
-    "_struct_mon_prot_cis.auth_asym_id",
-    "_struct_mon_prot_cis.auth_comp_id",
-    "_struct_mon_prot_cis.auth_seq_id",
-    "_struct_mon_prot_cis.label_comp_id",
-    "_struct_mon_prot_cis.pdbx_pdb_ins_code",
-    "_struct_mon_prot_cis.pdbx_pdb_model_num",
-    "_struct_ref.db_code",
-    "_struct_ref.db_name",
-    "_struct_ref.entity_id",
-    "_struct_ref.id",
-    "_struct_ref.pdbx_db_accession",
-    "_struct_ref.pdbx_db_isoform",
-    "_struct_ref_seq.db_align_beg",
-    "_struct_ref_seq.db_align_end",
-    "_struct_ref_seq.pdbx_auth_seq_align_beg",
-    "_struct_ref_seq.pdbx_auth_seq_align_end",
-    "_struct_ref_seq.pdbx_seq_align_beg_ins_code",
-    "_struct_ref_seq.pdbx_seq_align_end_ins_code",
-    "_struct_ref_seq.ref_id",
-    "_struct_ref_seq.seq_align_beg",
-    "_struct_ref_seq.seq_align_end",
-    "_struct_sheet.id",
-    "_struct_sheet_range.beg_auth_asym_id",
-    "_struct_sheet_range.beg_auth_seq_id",
-    "_struct_sheet_range.beg_label_comp_id",
-    "_struct_sheet_range.end_auth_asym_id",
-    "_struct_sheet_range.end_auth_seq_id",
-    "_struct_sheet_range.end_label_comp_id",
-    "_struct_sheet_range.id",
-    "_struct_sheet_range.pdbx_beg_pdb_ins_code",
-    "_struct_sheet_range.pdbx_end_pdb_ins_code",
-    "_struct_sheet_range.sheet_id",
-    "_symmetry.space_group_name_h-m",
-};
-
-// A tag's hash: its length, then each 8 bytes of it in lower case (the last
-// padded with zeros) read as a word, first byte lowest, and mixed in.
-constexpr std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
-{
-    hash = (hash ^ word) * 0x9e3779b97f4a7c15;
-    return hash ^ (hash >> 29);
-}
-
-constexpr std::uint64_t tag_hash(string_view lowered)
-{
-    std::uint64_t hash = lowered.size();
-    for (std::size_t k = 0; k < lowered.size(); k += 8) {
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i < 8 && k + i < lowered.size(); ++i)
-            word |= std::uint64_t{static_cast<unsigned char>(lowered[k + i])} << (8 * i);
-        hash = mixed(hash, word);
-    }
-    return hash;
-}
-
-// TagSet hashes a tag's bytes as they lie in memory.
+// TagSet hashes a tag's bytes as they lie in memory, as tag_hash reads them.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-
-// Most tags are none of these: each is looked up by the hash the block's
-// set of tags made of it, in a table of their hashes made when the program
-// is compiled, not searched for among them.
-constexpr std::size_t tag_slots = 512;  // a power of two, four times the tags
-constexpr std::array<std::uint8_t, tag_slots> gemmi_tag_slots = [] {
-    std::array<std::uint8_t, tag_slots> slots{};  // 1 + an index into gemmi_tags; 0: free
-    for (std::size_t k = 0; k < gemmi_tags.size(); ++k) {
-        std::size_t i = tag_hash(gemmi_tags[k]) & (tag_slots - 1);
-        while (slots[i] != 0) i = (i + 1) & (tag_slots - 1);
-        slots[i] = static_cast<std::uint8_t>(k + 1);
-    }
-    return slots;
-}();
-
-// `lowered`: the tag in lower case; `hash`: tag_hash(lowered).
-bool read_by_gemmi(string_view lowered, std::uint64_t hash)
-{
-    for (std::size_t i = hash & (tag_slots - 1); gemmi_tag_slots[i] != 0; i = (i + 1) & (tag_slots - 1))
-        if (gemmi_tags[gemmi_tag_slots[i] - 1] == lowered) return true;
-    return false;
-}
 
 // The tags of a block in lower case, for the check that none is given
 // twice: one buffer holds them all, and a table of their places finds
@@ -507,6 +323,8 @@ private:
     gemmi::cif::Block rest_;
     bool keep_ = false;               // the current item goes into rest_
     std::vector<bool> kept_columns_;  // of the current loop, those that go into rest_
+    int pending_kept_ = -1;           // the pending tag's index as a refusable tag
+    TagPlaces places_;                // of the refusable tags in rest_
 
     // The atom table of the first block.
     bool atom_loop_ = false, atom_loop_seen_ = false;
@@ -570,13 +388,16 @@ bool CifStream::tag(string_view t)
                 if (col >= 0) column_[col] = static_cast<int>(wanted_.size());
                 wanted_.push_back(col);
             } else {
-                const bool kept = read_by_gemmi(low, hash);
-                kept_columns_.push_back(kept);
-                if (kept) {
+                const int kept = refusable_tag(low, hash);
+                kept_columns_.push_back(kept >= 0);
+                if (kept >= 0) {
                     // The loop goes into rest_ with its first column kept.
                     if (!keep_) rest_.items.emplace_back(gemmi::cif::LoopArg{});
                     keep_ = true;
-                    rest_.items.back().loop.tags.emplace_back(t);
+                    std::vector<std::string>& columns = rest_.items.back().loop.tags;
+                    places_[static_cast<std::size_t>(kept)] = {static_cast<int>(rest_.items.size() - 1),
+                                                               static_cast<int>(columns.size())};
+                    columns.emplace_back(t);
                 }
             }
         }
@@ -584,7 +405,8 @@ bool CifStream::tag(string_view t)
     }
     if (block_ == 1 && atom_site) return decline("_atom_site given as single items");
     expect_ = Expect::pair_value;
-    keep_ = block_ == 1 && read_by_gemmi(low, hash);
+    pending_kept_ = block_ == 1 ? refusable_tag(low, hash) : -1;
+    keep_ = pending_kept_ >= 0;
     pending_tag_.assign(t);
     return true;
 }
@@ -594,7 +416,10 @@ bool CifStream::value(string_view t, bool quoted)
     switch (expect_) {
     case Expect::item: return decline("a value without a tag");
     case Expect::pair_value:
-        if (keep_) rest_.items.emplace_back(pending_tag_, std::string(t));
+        if (keep_) {
+            places_[static_cast<std::size_t>(pending_kept_)] = {static_cast<int>(rest_.items.size()), -1};
+            rest_.items.emplace_back(pending_tag_, std::string(t));
+        }
         expect_ = Expect::item;
         return true;
     case Expect::loop_tags:
@@ -834,6 +659,11 @@ bool CifStream::plain_row_passed_over(string_view s)
 
 bool CifStream::rest_of_block_readable()
 {
+    // Most blocks' values surely pass; gemmi is asked to read the others.
+    if (surely_accepted(rest_, places_)) {
+        rest_ = gemmi::cif::Block();
+        return true;
+    }
     // gemmi's reading of the other tables can fail on their values; a few of
     // those failures depend on the models present, so each model is given
     // one stand-in atom.

@@ -631,6 +631,32 @@ TEST(FastReader, RestOfTheBlockRefusedWhereGemmiRefusesIt)
          "_pdbx_struct_assembly.oligomeric_count one\n",
          true},
         {"a cross-reference to an entity that is not there", entity + sifts + "9 A 1 1 y A 5 P12345\n", true},
+        {"a bond whose partners have neither chain nor number",
+         "loop_\n_struct_conn.id\n_struct_conn.conn_type_id\n_struct_conn.ptnr1_label_comp_id\n"
+         "_struct_conn.ptnr1_label_atom_id\n_struct_conn.ptnr2_label_comp_id\n_struct_conn.ptnr2_label_atom_id\n"
+         "c1 covale ALA N ALA C\n",
+         true},
+        // A tag outside the loop of its category is absent to gemmi.
+        {"a bond's residue number given apart from its table",
+         replaced(replaced(struct_conn("_struct_conn", "2"), "_struct_conn.ptnr1_auth_seq_id\n", ""),
+                  "c1 covale A 1 ALA", "c1 covale A ALA") +
+             "_struct_conn.ptnr1_auth_seq_id 1\n",
+         true},
+        {"a bond by the label's numbering, one that is not a number",
+         "loop_\n_struct_conn.id\n_struct_conn.conn_type_id\n_struct_conn.ptnr1_label_asym_id\n"
+         "_struct_conn.ptnr1_label_seq_id\n_struct_conn.ptnr1_label_comp_id\n_struct_conn.ptnr1_label_atom_id\n"
+         "_struct_conn.ptnr2_label_asym_id\n_struct_conn.ptnr2_label_seq_id\n_struct_conn.ptnr2_label_comp_id\n"
+         "_struct_conn.ptnr2_label_atom_id\nc1 covale A 1 ALA N A x ALA C\n",
+         true},
+        {"an assembly of a range of operators",
+         "_pdbx_struct_assembly_gen.assembly_id 1\n_pdbx_struct_assembly_gen.oper_expression (1-3)\n"
+         "_pdbx_struct_assembly_gen.asym_id_list A\n",
+         false},
+        {"a helix's insertion code in quotes",
+         "loop_\n_struct_conf.conf_type_id\n_struct_conf.beg_auth_asym_id\n_struct_conf.beg_label_comp_id\n"
+         "_struct_conf.beg_auth_seq_id\n_struct_conf.pdbx_beg_PDB_ins_code\n_struct_conf.end_auth_asym_id\n"
+         "_struct_conf.end_label_comp_id\n_struct_conf.end_auth_seq_id\nHELX_P A ALA 1 'B' A ALA 3\n",
+         false},
         // Read without a way to fail.
         {"a space group gemmi does not know", "_symmetry.space_group_name_H-M 'Q 9 9 9'\n", false},
         {"an NCS operator that is not numbers", ncs + "1 a b c d e f g h i j k l\n", false},
