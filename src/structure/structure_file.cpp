@@ -72,6 +72,24 @@ void drop_old_style_id(char* line)
     line[73] = '\0';
 }
 
+// A field as coordinates are written ("-12.345"): from_chars surely reads
+// it whole, and is not asked.
+bool plain_decimal(std::string_view field)
+{
+    if (!field.empty() && field[0] == '-') field.remove_prefix(1);
+    bool digit = false, point = false;
+    for (const char c : field) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // gemmi takes a coordinate field up to its first character that cannot be
 // part of a number, without a word: "  12.3x5" as 12.3, "abc.def" as 0. Such
 // a field would give wrong angles, so it makes the file unreadable instead.
@@ -85,6 +103,7 @@ void check_coordinates(const char* line, long number)
         while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
         while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
         const std::string_view digits = field.substr(!field.empty() && field.front() == '+' ? 1 : 0);
+        if (plain_decimal(digits)) continue;
         double value;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())

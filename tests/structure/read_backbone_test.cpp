@@ -339,5 +339,35 @@ TEST(BadInput, EachFileGivesItsReason)
     EXPECT_EQ(read_backbone(tmp / "missing.pdb", {}).error, "No such file or directory");
 }
 
+// A coordinate field is a number read whole, as from_chars reads it; the
+// forms coordinates are written in are taken without asking it.
+TEST(BadInput, CoordinateFieldsAreNumbersReadWhole)
+{
+    const std::string pept = test::read_file(data + "pept.pdb");
+    const std::size_t line = pept.find("ATOM");
+    struct Field {
+        const char* x;  // columns 31-38
+        bool read;
+    };
+    const std::vector<Field> fields = {{" -12.345", true},  {"  12.345", true},  {"     1. ", true},
+                                       {"     .5 ", true},  {"    -.5 ", true},  {"  +1.500", true},
+                                       {"  007.50", true},  {"      -0", true},  {"1.5e1   ", true},
+                                       {"     nan", true},  {"   1.2.3", false}, {"  1.5-2 ", false},
+                                       {"  - 1.0 ", false}, {"      -.", false}, {"       .", false},
+                                       {"  12,345", false}, {"   --1.0", false}};
+    test::TempDir tmp;
+    for (const Field& f : fields) {
+        std::string text = pept;
+        text.replace(line + 30, 8, f.x);
+        test::write_file(tmp / "x.pdb", text);
+        const BackboneFile file = read_backbone(tmp / "x.pdb", {});
+        if (f.read)
+            EXPECT_EQ(file.error, "") << "'" << f.x << "'";
+        else
+            EXPECT_NE(file.error.find("the x coordinate is not a number"), std::string::npos)
+                << "'" << f.x << "': " << file.error;
+    }
+}
+
 }  // namespace
 }  // namespace phipsi
