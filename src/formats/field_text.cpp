@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace phipsi {
 
@@ -16,14 +17,15 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
+}  // namespace
+
 // Fixed notation of a finite value below 1e9 with 1 to 9 decimals, the case
 // of every number in the tables. The value is m * 2^e exactly, so m * 10^d
 // shifted right by -e is the digits, and the bits shifted out say how to
 // round: up past the half, to even on it, as printf rounds. Exact integer
-// arithmetic throughout; false when the value is not such a case.
-bool append_small_fixed(std::string& out, double value, int decimals)
+// arithmetic throughout. Written at `at`; the end is returned.
+char* write_small_fixed(char* at, double value, int decimals)
 {
-    if (decimals < 1 || decimals > 9 || !(std::abs(value) < 1e9)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -49,15 +51,23 @@ bool append_small_fixed(std::string& out, double value, int decimals)
         digits /= 10;
     } while (digits != 0);
     if (std::signbit(value)) *--p = '-';
-    out.append(p, end);
-    return true;
+    const auto n = static_cast<std::size_t>(end - p);
+    std::memcpy(at, p, n);
+    return at + n;
 }
 
-}  // namespace
+bool small_fixed(double value, int decimals)
+{
+    return decimals >= 1 && decimals <= 9 && std::abs(value) < 1e9;
+}
 
 void append_fixed(std::string& out, double value, int decimals)
 {
-    if (append_small_fixed(out, value, decimals)) return;
+    if (small_fixed(value, decimals)) {
+        char buf[small_fixed_room];
+        out.append(buf, write_small_fixed(buf, value, decimals));
+        return;
+    }
     // Room for the largest double written out in full.
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
@@ -69,6 +79,34 @@ void append_int(std::string& out, long long value)
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec == std::errc()) out.append(buf, end);
+}
+
+char* write_int(char* at, long long value) { return std::to_chars(at, at + 20, value).ptr; }
+
+char* write_tsv_text(char* at, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\t':
+            *at++ = '\\';
+            *at++ = 't';
+            break;
+        case '\n':
+            *at++ = '\\';
+            *at++ = 'n';
+            break;
+        case '\r':
+            *at++ = '\\';
+            *at++ = 'r';
+            break;
+        case '\\':
+            *at++ = '\\';
+            *at++ = '\\';
+            break;
+        default: *at++ = c;
+        }
+    }
+    return at;
 }
 
 void append_tsv_text(std::string& out, std::string_view text)

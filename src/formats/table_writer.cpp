@@ -71,9 +71,61 @@ void TableWriter::none(std::string& out) const
     if (format_ == TableFormat::jsonl) out += "null";
 }
 
+bool TableWriter::tsv_row(std::string& out, std::string_view file, const BackboneRow& row,
+                          std::span<const Cell> extra) const
+{
+    // Room for every text escaped at twice its length and every number at
+    // its longest; a number written otherwise than small_fixed writes, or a
+    // line too long for the buffer, is left to the field by field way.
+    constexpr std::size_t buffer_size = 1024;
+    std::size_t room = 2 * (file.size() + row.chain.size() + row.resname.size() + 2) + 2 * 20 +
+                       columns_.size() * (small_fixed_room + 1) + 1;
+    for (const Cell& cell : extra) {
+        room += 2 * cell.text.size();
+        if (cell.kind == Cell::Kind::number && std::isfinite(cell.number) &&
+            !small_fixed(cell.number, cell.decimals))
+            return false;
+    }
+    if (room > buffer_size) return false;
+    for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega})
+        if (*angle && std::isfinite(**angle) && !small_fixed(**angle, 3)) return false;
+
+    char line[buffer_size];
+    char* p = write_tsv_text(line, file);
+    *p++ = '\t';
+    p = write_int(p, row.model);
+    *p++ = '\t';
+    p = write_tsv_text(p, row.chain);
+    *p++ = '\t';
+    p = write_int(p, row.seqnum);
+    *p++ = '\t';
+    p = write_tsv_text(p, one_char(row.icode));
+    *p++ = '\t';
+    p = write_tsv_text(p, one_char(row.altloc));
+    *p++ = '\t';
+    p = write_tsv_text(p, row.resname);
+    for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega}) {
+        *p++ = '\t';
+        if (*angle && std::isfinite(**angle)) p = write_small_fixed(p, **angle, 3);
+    }
+    for (std::size_t i = 0; i + fixed_table_columns().size() < columns_.size(); ++i) {
+        *p++ = '\t';
+        const Cell cell = i < extra.size() ? extra[i] : Cell::none();
+        if (cell.kind == Cell::Kind::text)
+            p = write_tsv_text(p, cell.text);
+        else if (cell.kind == Cell::Kind::number && std::isfinite(cell.number))
+            p = write_small_fixed(p, cell.number, cell.decimals);
+    }
+    *p++ = '\n';
+    out.append(line, p);
+    return true;
+}
+
 void TableWriter::row(std::string& out, std::string_view file, const BackboneRow& row,
                       std::span<const Cell> extra) const
 {
+    // TSV, the format of surveys, is made a line at a time.
+    if (format_ == TableFormat::tsv && tsv_row(out, file, row, extra)) return;
     std::size_t col = 0;
     open(out, col++);
     text(out, file);

@@ -26,7 +26,11 @@ namespace {
 // The names are N, CA, C, O, CB and H; every atom of the file passes here.
 bool is_looked_at(const std::string& atom_name)
 {
-    const auto upper = [&](std::size_t i) { return std::toupper(static_cast<unsigned char>(atom_name[i])); };
+    // toupper in the "C" locale the program runs in, without a call.
+    const auto upper = [&](std::size_t i) {
+        const char c = atom_name[i];
+        return c >= 'a' && c <= 'z' ? c - 32 : static_cast<int>(c);
+    };
     switch (atom_name.size()) {
     case 1: {
         const int a = upper(0);

@@ -133,6 +133,8 @@ void RamaZStream::chain(const gemmi::Chain& chain, const gemmi::Model& model, st
 {
     begin(model, model_index);
     walked_.clear();
+    // About one residue of phenix's walk for each of the chain's.
+    walked_.reserve(chain.residues.size());
     walker_->walk(chain, model_index, chain_index, walked_);
     // Both kept until the model is scored, at their size.
     ChainWalk& walk = current_.walks.emplace_back();

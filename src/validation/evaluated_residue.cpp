@@ -17,37 +17,35 @@ constexpr std::uint32_t code_of(std::string_view name)
            static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
 }
 
+// A slot of 32 for each of the 21 names, none shared (the table below does
+// not compile otherwise).
+constexpr std::uint32_t slot_of(std::uint32_t code) { return (code * 0xc05dfc79u) >> 27; }
+
+constexpr std::uint32_t no_name = 0xffffffff;  // above any three-letter code
+
+constexpr std::array<std::uint32_t, 32> standard_codes = [] {
+    std::array<std::uint32_t, 32> slots{};
+    slots.fill(no_name);
+    for (const std::string_view name :
+         {"GLY", "ALA", "VAL", "LEU", "ILE", "MET", "MSE", "PRO", "PHE", "TRP", "SER",
+          "THR", "ASN", "GLN", "TYR", "CYS", "LYS", "ARG", "HIS", "ASP", "GLU"}) {
+        const std::uint32_t code = code_of(name);
+        if (slots[slot_of(code)] != no_name) throw "two names in one slot";
+        slots[slot_of(code)] = code;
+    }
+    return slots;
+}();
+
 }  // namespace
 
-// Asked of every residue of every walk, several times: the name is compared
-// as one number, in a switch the compiler makes a search of.
+// Asked of every residue of every walk, several times: the name is one
+// number, compared with the one name that could be it, without a branch
+// that guesses.
 bool is_standard_amino_acid(std::string_view resname)
 {
     if (resname.size() != 3) return false;
-    switch (code_of(resname)) {
-    case code_of("GLY"):
-    case code_of("ALA"):
-    case code_of("VAL"):
-    case code_of("LEU"):
-    case code_of("ILE"):
-    case code_of("MET"):
-    case code_of("MSE"):
-    case code_of("PRO"):
-    case code_of("PHE"):
-    case code_of("TRP"):
-    case code_of("SER"):
-    case code_of("THR"):
-    case code_of("ASN"):
-    case code_of("GLN"):
-    case code_of("TYR"):
-    case code_of("CYS"):
-    case code_of("LYS"):
-    case code_of("ARG"):
-    case code_of("HIS"):
-    case code_of("ASP"):
-    case code_of("GLU"): return true;
-    default: return false;
-    }
+    const std::uint32_t code = code_of(resname);
+    return standard_codes[slot_of(code)] == code;
 }
 
 bool is_evaluated(const BackboneRow& row, ModifiedResidues modified)

@@ -82,6 +82,26 @@ TEST(TableWriter, ExtraColumnsFollowOmega)
               "\"class\":\"Ile/Val\",\"score\":12.35,\"evaluation\":\"Favored\",\"peptide\":null}\n");
 }
 
+// A TSV line is made at once where it fits a buffer, field by field where
+// it does not: either way escaped text, long names, numbers of any size and
+// undefined values are spelled as the rules say.
+TEST(TableWriter, TsvLinesOfAnySize)
+{
+    const std::vector<std::string> extra = {"class", "score"};
+    BackboneRow r = sample();
+    r.chain = "A\tB";
+    r.resname = "X\\Y";
+    r.omega = std::nan("");
+    EXPECT_EQ(line(TableFormat::tsv, r, "a\nb.pdb", extra, {Cell::of("two\rlines"), Cell::of(-0.125, 2)}),
+              "a\\nb.pdb\t2\tA\\tB\t-3\tB\tA\tX\\\\Y\t-57.812\t0.000\t\ttwo\\rlines\t-0.12\n");
+    // A number beyond the tables' own short cut, and an infinite one.
+    EXPECT_EQ(line(TableFormat::tsv, sample(), "x", extra, {Cell::of(1e12, 2), Cell::of(INFINITY, 2)}),
+              "x\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\t1000000000000.00\t\n");
+    // A file name longer than any line buffer.
+    const std::string name(5000, 'n');
+    EXPECT_EQ(line(TableFormat::tsv, sample(), name), name + "\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\n");
+}
+
 TEST(FieldText, NumbersRoundAsPrintfDoes)
 {
     for (double v : {0.0005, -0.0005, 179.9995, -179.99949, 1e-9, 123.4565, 2.5e7}) {
