@@ -85,6 +85,20 @@ char* write_int(char* at, long long value) { return std::to_chars(at, at + 20, v
 
 char* write_tsv_text(char* at, std::string_view text)
 {
+    // Eight bytes at a time while none needs an escape: the file's name is
+    // on every line. A zero byte in w ^ (c * ones) is a byte equal to c.
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const auto has_zero = [](std::uint64_t x) { return ((x - ones) & ~x & ones * 0x80) != 0; };
+    while (text.size() >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data(), 8);
+        if (has_zero(w ^ (ones * '\t')) || has_zero(w ^ (ones * '\n')) || has_zero(w ^ (ones * '\r')) ||
+            has_zero(w ^ (ones * '\\')))
+            break;
+        std::memcpy(at, &w, 8);
+        at += 8;
+        text.remove_prefix(8);
+    }
     for (const char c : text) {
         switch (c) {
         case '\t':

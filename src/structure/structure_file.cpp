@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -221,11 +222,23 @@ void prepare_pdb_line(char* line, long number, ReadAs names, PdbFacts* facts)
 CoordinateFormat sniff_format(std::string_view head)
 {
     if (head.empty()) throw ReadError("empty file");
-    for (char c : head) {
+    const auto control = [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v')
-            throw ReadError("binary data, not a PDB or PDBx/mmCIF file");
+        return u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v';
+    };
+    // Eight bytes at a time; only a word with a byte below 0x20 in it (a
+    // line's end, most often) is looked at byte by byte.
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    std::size_t i = 0;
+    for (; i + 8 <= head.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, head.data() + i, 8);
+        if (((w - ones * 0x20) & ~w & ones * 0x80) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k)
+            if (control(head[k])) throw ReadError("binary data, not a PDB or PDBx/mmCIF file");
     }
+    for (; i < head.size(); ++i)
+        if (control(head[i])) throw ReadError("binary data, not a PDB or PDBx/mmCIF file");
     std::string_view cif_line = first_content_line(head, true);
     cif_line.remove_prefix(std::min(cif_line.size(), cif_line.find_first_not_of(" \t")));
     if (starts_with_nocase(cif_line, "DATA_")) return CoordinateFormat::mmcif;

@@ -2,6 +2,8 @@
 // by tests/reference/make_structure_reference.py), the same entry in every
 // archive format, the selection, and files that are not structures.
 #include "structure/read_backbone.hpp"
+#include "structure/read_error.hpp"
+#include "structure/structure_file.hpp"
 
 #include "support/shell_run.hpp"
 
@@ -337,6 +339,36 @@ TEST(BadInput, EachFileGivesItsReason)
     }
     EXPECT_EQ(read_backbone(tmp.path.string(), {}).error, "is a directory");
     EXPECT_EQ(read_backbone(tmp / "missing.pdb", {}).error, "No such file or directory");
+}
+
+// The head of a file is text: a control character anywhere in it (but a
+// tab, a line end, a form feed or a vertical tab) makes it binary, wherever
+// it falls among the bytes read together.
+TEST(BadInput, AControlCharacterAnywhereInTheHeadIsBinary)
+{
+    const std::string text = "data_x\nloop_\n_atom_site.id\n1\n";
+    EXPECT_EQ(sniff_format(text), CoordinateFormat::mmcif);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char allowed : {'\t', '\n', '\r', '\f', '\v'}) {
+            std::string head = text;
+            head[at] = allowed;
+            try {
+                (void)sniff_format(head);
+            } catch (const ReadError& e) {
+                EXPECT_EQ(std::string(e.what()).find("binary"), std::string::npos) << at;
+            }
+        }
+        for (const char control : {'\0', '\x01', '\x1b', '\x1f'}) {
+            std::string head = text;
+            head[at] = control;
+            try {
+                (void)sniff_format(head);
+                ADD_FAILURE() << "byte " << int(control) << " at " << at << " was not refused";
+            } catch (const ReadError& e) {
+                EXPECT_NE(std::string(e.what()).find("binary"), std::string::npos) << at;
+            }
+        }
+    }
 }
 
 // A coordinate field is a number read whole, as from_chars reads it; the
