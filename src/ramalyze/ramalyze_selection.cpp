@@ -291,6 +291,7 @@ struct RamalyzeWalker::State {
     GroupKeys listed;
     std::size_t walked = 0;
     bool counts = true;  // whether the SUMMARY's residues are wanted
+    bool scores = true;  // whether validations are whole, or classes alone
     // The group of the chain admitted last, by where it was walked.
     std::optional<std::pair<std::size_t, std::size_t>> group_of;
     std::uint32_t group = 0;
@@ -303,8 +304,8 @@ struct RamalyzeWalker::State {
                 std::vector<RamalyzeResidue>& found);
 };
 
-RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, bool counts)
-    : state_(new State{pdb, wanted, {}, {}, {}, 0, counts, {}, 0, {}, {}, {}})
+RamalyzeWalker::RamalyzeWalker(bool pdb, const Selection& wanted, bool counts, bool scores)
+    : state_(new State{pdb, wanted, {}, {}, {}, 0, counts, scores, {}, 0, {}, {}, {}})
 {
 }
 
@@ -361,7 +362,10 @@ void RamalyzeWalker::State::centre(const std::string& chain, char altloc, std::s
     result.resname = *self.resname;
     result.phi = *phi;
     result.psi = *psi;
-    result.validation = *validate_rama(row, TablePrecision::SixDigits);
+    if (scores)
+        result.validation = *validate_rama(row, TablePrecision::SixDigits);
+    else
+        result.validation.rama_class = classify(row, class_resname(row, ModifiedResidues::skip));
     result.model_index = model_index;
     result.chain_index = chain_index;
     result.walk_order = walked++;

@@ -117,8 +117,10 @@ class RamalyzeWalker {
 public:
     // `wanted`: the residue numbers listed (outliving the walker); `counts`:
     // whether admitted residues are counted for the SUMMARY (without, none
-    // is, and nothing is kept for it).
-    RamalyzeWalker(bool pdb, const Selection& wanted, bool counts = true);
+    // is, and nothing is kept for it); `scores`: whether each residue's
+    // validation is whole (without, only its class is set, which is all
+    // Rama-Z looks at, and the Top8000 grids are not read).
+    RamalyzeWalker(bool pdb, const Selection& wanted, bool counts = true, bool scores = true);
     ~RamalyzeWalker();
     RamalyzeWalker(const RamalyzeWalker&) = delete;
     RamalyzeWalker& operator=(const RamalyzeWalker&) = delete;

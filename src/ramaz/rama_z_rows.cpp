@@ -117,7 +117,7 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
                                           pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
 }
 
-RamaZStream::RamaZStream(bool pdb) : pdb_(pdb) { walker_.emplace(pdb, all_, false); }
+RamaZStream::RamaZStream(bool pdb) : pdb_(pdb) { walker_.emplace(pdb, all_, false, false); }
 
 void RamaZStream::begin(const gemmi::Model& model, std::size_t model_index)
 {
