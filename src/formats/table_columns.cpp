@@ -1,5 +1,6 @@
 #include "formats/table_columns.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <exception>
@@ -8,6 +9,7 @@
 #include "formats/rama_z_columns.hpp"
 #include "formats/validation_columns.hpp"
 #include "structure/structure_file.hpp"
+#include "validation/rama_validation.hpp"
 
 namespace phipsi {
 
@@ -32,7 +34,13 @@ std::vector<Cell> extra_table_cells(std::span<const BackboneRow> rows, ModifiedR
 {
     std::vector<Cell> cells;
     cells.reserve(rows.size() * (validation_column_names.size() + rama_z_column_names.size()));
-    for (const BackboneRow& row : rows) {
+    // Each row's grid memory is asked for a few rows before its lookup.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < std::min(ahead, rows.size()); ++i)
+        prefetch_rama(rows[i], TablePrecision::Published, modified);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BackboneRow& row = rows[i];
+        if (i + ahead < rows.size()) prefetch_rama(rows[i + ahead], TablePrecision::Published, modified);
         const auto v = validation_cells(row, modified);
         cells.insert(cells.end(), v.begin(), v.end());
         const auto z = rama_z_cells(rama_z ? rama_z->of(row) : RowRamaZ{});

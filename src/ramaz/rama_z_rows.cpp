@@ -213,15 +213,28 @@ ModelSites RamaZStream::score(Model& model, bool labelled)
                                                                walk.chain_index, r.number, r.icode, r.altloc);
             if (!a.listed || type == no_type) continue;
             if (!seen.insert({walk.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
-            RamaZSite& site = sites[listed++];
+            RamaZSite& site = sites[listed];
             site = r;
             site.altloc = a.altloc;
             site.ss = ss_at(r.number, r.icode);
-            const std::optional<double> z = residue_z({static_cast<ZType>(type), site.ss, r.phi, r.psi});
-            site.has_z = z.has_value();
-            site.z = z.value_or(0);
+            // The type kept where the site's is no longer read.
+            walk.types[listed++] = type;
         }
         sites.resize(listed);
+        // Scored after, each site's table memory asked for a few sites
+        // before its lookup.
+        constexpr std::size_t ahead = 8;
+        const auto z_residue = [&](std::size_t k) {
+            const RamaZSite& s = sites[k];
+            return ZResidue{static_cast<ZType>(walk.types[k]), s.ss, s.phi, s.psi};
+        };
+        for (std::size_t k = 0; k < std::min(ahead, listed); ++k) prefetch_residue_z(z_residue(k));
+        for (std::size_t k = 0; k < listed; ++k) {
+            if (k + ahead < listed) prefetch_residue_z(z_residue(k + ahead));
+            const std::optional<double> z = residue_z(z_residue(k));
+            sites[k].has_z = z.has_value();
+            sites[k].z = z.value_or(0);
+        }
         walk.types = {};
         out.chains.emplace_back(std::move(walk.chain), std::move(sites));
     }

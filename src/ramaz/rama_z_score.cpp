@@ -98,6 +98,19 @@ std::optional<double> residue_z(const ZResidue& residue)
     return (interpolate_counts(table, residue.phi, residue.psi) - table.mean) / table.deviation;
 }
 
+void prefetch_residue_z(const ZResidue& residue)
+{
+    if (!(std::abs(residue.phi) <= 180) || !(std::abs(residue.psi) <= 180)) return;
+    const SsClass ss = residue.type == ZType::CisPro ? SsClass::Loop : residue.ss;
+    const ZTable table = rama_z_table(ss, residue.type);
+    const Below x = bin_below(residue.phi);
+    const int y = (bin_below(residue.psi).bin + rama_z_bins) % rama_z_bins;
+    // The two rows of bins interpolate_counts reads.
+    for (const int i : {x.bin, x.bin + 1})
+        __builtin_prefetch(
+            &table.counts[static_cast<std::size_t>(((i + rama_z_bins) % rama_z_bins) * rama_z_bins + y)]);
+}
+
 RamaZ rama_z(std::span<const ZResidue> residues)
 {
     RamaZ out;

@@ -26,6 +26,9 @@ struct ZResidue {
 // standard deviation. A cis-proline is always scored against the loop table,
 // whatever its own class. None when the table has no spread.
 std::optional<double> residue_z(const ZResidue& residue);
+// Fetches ahead the table memory residue_z will read for the residue: the
+// tables are larger than the caches, and a lookup is mostly a wait for memory.
+void prefetch_residue_z(const ZResidue& residue);
 
 struct ClassScore {
     std::optional<double> value;        // none for no residues

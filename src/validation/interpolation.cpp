@@ -43,4 +43,14 @@ double interpolate(RamaGrid grid, double phi, double psi)
     return between(psi, y.low_centre, low_psi, high_psi);
 }
 
+void prefetch_interpolation(RamaGrid grid, double phi, double psi)
+{
+    if (!(std::fabs(phi) <= 180.0) || !(std::fabs(psi) <= 180.0)) return;
+    const Bracket x = bracket(phi);
+    const int y = bracket(psi).low_bin;
+    // The two rows of bins it reads; a row's two bins are side by side.
+    __builtin_prefetch(&grid[static_cast<std::size_t>(x.low_bin * rama_bins + y)]);
+    __builtin_prefetch(&grid[static_cast<std::size_t>(x.high_bin * rama_bins + y)]);
+}
+
 }  // namespace phipsi

@@ -25,6 +25,9 @@ struct RamaValidation {
 std::optional<RamaValidation> validate_rama(const BackboneRow& row,
                                             TablePrecision precision = TablePrecision::Published,
                                             ModifiedResidues modified = ModifiedResidues::skip);
+// Fetches ahead the grid memory validate_rama will read for the row.
+void prefetch_rama(const BackboneRow& row, TablePrecision precision = TablePrecision::Published,
+                   ModifiedResidues modified = ModifiedResidues::skip);
 
 // The same for a residue whose class is already known and whose finite
 // angles are given: for callers that validate one residue in many frames
