@@ -135,6 +135,33 @@ std::uint64_t blank_bits(const char* p, std::uint64_t& odd)
 }
 #endif
 
+// The end of the word at p: the first byte from p on that is not printable
+// ASCII (a blank most often), or e. The bytes after e may be read
+// (LineBlocks::readable_after), and are not looked at.
+#if defined(__SSE2__) && !defined(PHIPSI_PORTABLE)
+const char* word_end(const char* p, const char* e)
+{
+    const __m128i printable_from = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7f);
+    for (; p < e; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A signed comparison: the bytes from 0x80 are below 0x21 too.
+        const auto outside = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, printable_from), _mm_cmpeq_epi8(v, del))));
+        if (outside != 0) return std::min(p + __builtin_ctz(outside), e);
+    }
+    return e;
+}
+#else
+const char* word_end(const char* p, const char* e)
+{
+    for (; p < e; ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u <= 0x20 || u >= 0x7f) break;
+    }
+    return p;
+}
+#endif
+
 // How the tokenizer takes a word by its first character: as a value
 // whatever follows, as a value unless it is a keyword, or otherwise (a
 // tag, a quote, a comment, a text field, a reserved character).
@@ -773,10 +800,7 @@ bool CifStream::line(string_view s)
             if (!token(string_view(start, static_cast<std::size_t>(p - start)), true, false)) return false;
             continue;
         }
-        for (; p < e; ++p) {
-            const auto u = static_cast<unsigned char>(*p);
-            if (u <= 0x20 || u >= 0x7f) break;
-        }
+        p = word_end(p, e);
         if (p < e && *p != ' ' && *p != '\t') return decline("characters outside printable ASCII");
         if (!token(string_view(start, static_cast<std::size_t>(p - start)), false, false)) return false;
     }
