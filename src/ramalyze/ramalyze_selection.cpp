@@ -344,8 +344,9 @@ void RamalyzeWalker::State::centre(const std::string& chain, char altloc, std::s
     BackboneRow row;
     row.resname = *self.resname;
     row.before_proline = *after.resname == "PRO";
-    // The omega that decides cis-Pro needs N, CA and C of the residue before.
-    if (before.n) row.omega = dihedral(before.ca, before.c, self.n, self.ca);
+    // The omega that decides cis-Pro needs N, CA and C of the residue before;
+    // the class of any other residue does not look at it.
+    if (before.n && *self.resname == "PRO") row.omega = dihedral(before.ca, before.c, self.n, self.ca);
     row.phi = phi;
     row.psi = psi;
 
