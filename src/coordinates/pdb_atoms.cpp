@@ -1,6 +1,7 @@
 #include "coordinates/pdb_atoms.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
@@ -158,7 +159,17 @@ PdbStream::Next PdbStream::model(std::size_t len)
 PdbStream::Next PdbStream::line(string_view text, bool newline)
 {
     ++number_;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Eight bytes at a time while each is printable ASCII (no byte below
+    // 0x20, none from 0x7f: no borrow of w - 0x20, no high bit in w or in
+    // w + 1), then byte by byte from the first word that is not.
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if ((((w - ones * 0x20) | w | (w + ones)) & ones * 0x80) != 0) break;
+    }
+    for (; i < text.size(); ++i) {
         const auto u = static_cast<unsigned char>(text[i]);
         if ((u < 0x20 || u >= 0x7f) && !(text[i] == '\r' && i + 1 == text.size()))
             return decline("control characters or bytes outside ASCII");

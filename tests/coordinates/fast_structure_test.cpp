@@ -965,6 +965,21 @@ TEST(FastReader, HandMadePdb)
         test::write_file(tmp / "case.pdb", c.text);
         compare(tmp / "case.pdb", c.fast_reads);
     }
+    // A byte that is not printable ASCII anywhere in an atom line (the line
+    // is scanned eight bytes at a time) declines the file; a carriage
+    // return does too, but at the line's end.
+    const std::size_t second = chain_a.find('\n') + 1;
+    const std::size_t width = chain_a.find('\n', second) - second;
+    for (const std::size_t column : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{15},
+                                     std::size_t{30}, std::size_t{53}, width - 2, width - 1})
+        for (const char byte : {'\x01', '\x1f', '\x7f', '\x80', '\xc3', '\r'}) {
+            SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(byte)) + " in column " +
+                         std::to_string(column + 1));
+            std::string text = chain_a;
+            text[second + column] = byte;
+            test::write_file(tmp / "case.pdb", text);
+            compare(tmp / "case.pdb", byte == '\r' && column + 1 == width);
+        }
 }
 
 }  // namespace
