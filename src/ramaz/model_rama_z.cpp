@@ -11,6 +11,7 @@
 #include "ramalyze/ramalyze_selection.hpp"
 #include "ramaz/seen_site.hpp"
 #include "structure/seen_keys.hpp"
+#include "validation/three_letter.hpp"
 
 namespace phipsi {
 
@@ -19,19 +20,17 @@ namespace {
 bool kept_conformer(char altloc) { return altloc == '\0' || altloc == 'A'; }
 
 // One-letter codes as the finder's sequence comparison knows them.
-char one_letter(const std::string& name)
-{
-    static constexpr std::array<std::pair<std::string_view, char>, 24> codes{
-        {{"ALA", 'A'}, {"ARG", 'R'}, {"ASN", 'N'}, {"ASP", 'D'}, {"CYS", 'C'}, {"GLN", 'Q'},
-         {"GLU", 'E'}, {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'}, {"LEU", 'L'}, {"LYS", 'K'},
-         {"MET", 'M'}, {"MSE", 'M'}, {"PHE", 'F'}, {"PRO", 'P'}, {"PYL", 'O'}, {"SEC", 'U'},
-         {"SER", 'S'}, {"THR", 'T'}, {"TRP", 'W'}, {"TYR", 'Y'}, {"UNK", 'X'}, {"VAL", 'V'}}};
-    // Compared character by character: this runs for every residue.
-    if (name.size() != 3) return '\0';
-    for (const auto& [three, one] : codes)
-        if (three[0] == name[0] && three[1] == name[1] && three[2] == name[2]) return one;
-    return '\0';
-}
+// Looked up for every residue of every chain, waters too.
+using OneLetters = ThreeLetterTable<char, 6>;
+constexpr OneLetters one_letters(0x306c4893u,
+                                 std::array<OneLetters::Entry, 24>{
+                                     {{"ALA", 'A'}, {"ARG", 'R'}, {"ASN", 'N'}, {"ASP", 'D'}, {"CYS", 'C'},
+                                      {"GLN", 'Q'}, {"GLU", 'E'}, {"GLY", 'G'}, {"HIS", 'H'}, {"ILE", 'I'},
+                                      {"LEU", 'L'}, {"LYS", 'K'}, {"MET", 'M'}, {"MSE", 'M'}, {"PHE", 'F'},
+                                      {"PRO", 'P'}, {"PYL", 'O'}, {"SEC", 'U'}, {"SER", 'S'}, {"THR", 'T'},
+                                      {"TRP", 'W'}, {"TYR", 'Y'}, {"UNK", 'X'}, {"VAL", 'V'}}});
+
+char one_letter(const std::string& name) { return one_letters.find(name, '\0'); }
 
 bool is_amino_acid(const std::string& name)
 {

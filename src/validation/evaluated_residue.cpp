@@ -2,51 +2,28 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <vector>
+
+#include "validation/three_letter.hpp"
 
 namespace phipsi {
 
 namespace {
 
-// A three-letter name as one number, its first letter in the low byte.
-constexpr std::uint32_t code_of(std::string_view name)
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
-}
-
-// A slot of 32 for each of the 21 names, none shared (the table below does
-// not compile otherwise).
-constexpr std::uint32_t slot_of(std::uint32_t code) { return (code * 0xc05dfc79u) >> 27; }
-
-constexpr std::uint32_t no_name = 0xffffffff;  // above any three-letter code
-
-constexpr std::array<std::uint32_t, 32> standard_codes = [] {
-    std::array<std::uint32_t, 32> slots{};
-    slots.fill(no_name);
-    for (const std::string_view name :
-         {"GLY", "ALA", "VAL", "LEU", "ILE", "MET", "MSE", "PRO", "PHE", "TRP", "SER",
-          "THR", "ASN", "GLN", "TYR", "CYS", "LYS", "ARG", "HIS", "ASP", "GLU"}) {
-        const std::uint32_t code = code_of(name);
-        if (slots[slot_of(code)] != no_name) throw "two names in one slot";
-        slots[slot_of(code)] = code;
-    }
-    return slots;
-}();
+using StandardNames = ThreeLetterTable<bool, 5>;
+constexpr StandardNames standard_names(
+    0xc05dfc79u,
+    std::array<StandardNames::Entry, 21>{
+        {{"GLY", true}, {"ALA", true}, {"VAL", true}, {"LEU", true}, {"ILE", true}, {"MET", true},
+         {"MSE", true}, {"PRO", true}, {"PHE", true}, {"TRP", true}, {"SER", true}, {"THR", true},
+         {"ASN", true}, {"GLN", true}, {"TYR", true}, {"CYS", true}, {"LYS", true}, {"ARG", true},
+         {"HIS", true}, {"ASP", true}, {"GLU", true}}});
 
 }  // namespace
 
-// Asked of every residue of every walk, several times: the name is one
-// number, compared with the one name that could be it, without a branch
-// that guesses.
-bool is_standard_amino_acid(std::string_view resname)
-{
-    if (resname.size() != 3) return false;
-    const std::uint32_t code = code_of(resname);
-    return standard_codes[slot_of(code)] == code;
-}
+// Asked of every residue of every walk, several times: the name is looked
+// up in one slot, without a branch that guesses.
+bool is_standard_amino_acid(std::string_view resname) { return standard_names.find(resname, false); }
 
 bool is_evaluated(const BackboneRow& row, ModifiedResidues modified)
 {
