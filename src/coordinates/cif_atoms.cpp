@@ -345,8 +345,9 @@ private:
     bool in_text_ = false;
     std::string text_;
 
-    // The first block, but for its atoms and unread tables, for gemmi to
-    // read as a check that it would not refuse the block.
+    // The values of the first block that can make gemmi's structure reading
+    // refuse it (the tags gemmi_refusal names), for surely_accepted to look
+    // at, or gemmi to read as a check when they might not pass.
     gemmi::cif::Block rest_;
     bool keep_ = false;               // the current item goes into rest_
     std::vector<bool> kept_columns_;  // of the current loop, those that go into rest_
