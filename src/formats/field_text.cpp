@@ -17,8 +17,6 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
-}  // namespace
-
 // Fixed notation of a finite value below 1e9 with 1 to 9 decimals, the case
 // of every number in the tables. The value is m * 2^e exactly, so m * 10^d
 // shifted right by -e is the digits, and the bits shifted out say how to
@@ -61,27 +59,31 @@ bool small_fixed(double value, int decimals)
     return decimals >= 1 && decimals <= 9 && std::abs(value) < 1e9;
 }
 
+}  // namespace
+
+std::size_t fixed_room(double value, int decimals) { return small_fixed(value, decimals) ? 32 : 400; }
+
+char* write_fixed(char* at, double value, int decimals)
+{
+    if (small_fixed(value, decimals)) return write_small_fixed(at, value, decimals);
+    // Room for the largest double written out in full.
+    auto [end, ec] = std::to_chars(at, at + 400, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? end : at;
+}
+
+char* write_int(char* at, long long value) { return std::to_chars(at, at + 20, value).ptr; }
+
 void append_fixed(std::string& out, double value, int decimals)
 {
-    if (small_fixed(value, decimals)) {
-        char buf[small_fixed_room];
-        out.append(buf, write_small_fixed(buf, value, decimals));
-        return;
-    }
-    // Room for the largest double written out in full.
     char buf[400];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (ec == std::errc()) out.append(buf, end);
+    out.append(buf, write_fixed(buf, value, decimals));
 }
 
 void append_int(std::string& out, long long value)
 {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec == std::errc()) out.append(buf, end);
+    char buf[20];
+    out.append(buf, write_int(buf, value));
 }
-
-char* write_int(char* at, long long value) { return std::to_chars(at, at + 20, value).ptr; }
 
 char* write_tsv_text(char* at, std::string_view text)
 {
@@ -125,22 +127,9 @@ char* write_tsv_text(char* at, std::string_view text)
 
 void append_tsv_text(std::string& out, std::string_view text)
 {
-    // A plain loop: the texts are a few characters, where find_first_of
-    // costs a call per character it looks for.
-    const auto escaped = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; };
-    if (std::none_of(text.begin(), text.end(), escaped)) {
-        out.append(text);
-        return;
-    }
-    for (char c : text) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
-        }
-    }
+    const std::size_t at = out.size();
+    out.resize(at + 2 * text.size());
+    out.resize(static_cast<std::size_t>(write_tsv_text(out.data() + at, text) - out.data()));
 }
 
 void append_csv_text(std::string& out, std::string_view text)

@@ -12,18 +12,17 @@ void append_fixed(std::string& out, double value, int decimals);
 void append_int(std::string& out, long long value);
 
 // The same written at a place in memory, for a caller that makes a whole
-// line at once; each returns the end of what it wrote. write_small_fixed
-// takes only what small_fixed allows (every number of the tables), in at
-// most small_fixed_room characters; write_int writes at most 20.
-bool small_fixed(double value, int decimals);
-constexpr std::size_t small_fixed_room = 32;
-char* write_small_fixed(char* at, double value, int decimals);
+// line at once; each returns the end of what it wrote. write_fixed writes
+// at most fixed_room(value, decimals) characters (32 for every number of
+// the tables), write_int at most 20.
+std::size_t fixed_room(double value, int decimals);
+char* write_fixed(char* at, double value, int decimals);
 char* write_int(char* at, long long value);
-// At most twice the text's length.
-char* write_tsv_text(char* at, std::string_view text);
 
 // TSV has no quoting: tab, line ends and backslash become \t \n \r \\.
 void append_tsv_text(std::string& out, std::string_view text);
+// The same written at a place in memory: at most twice the text's length.
+char* write_tsv_text(char* at, std::string_view text);
 // RFC 4180: quoted (with doubled quotes) only when it holds a comma, a quote
 // or a line end.
 void append_csv_text(std::string& out, std::string_view text);

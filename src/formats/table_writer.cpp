@@ -71,27 +71,22 @@ void TableWriter::none(std::string& out) const
     if (format_ == TableFormat::jsonl) out += "null";
 }
 
-bool TableWriter::tsv_row(std::string& out, std::string_view file, const BackboneRow& row,
+void TableWriter::tsv_row(std::string& out, std::string_view file, const BackboneRow& row,
                           std::span<const Cell> extra) const
 {
-    // Room for every text escaped at twice its length and every number at
-    // its longest; a number written otherwise than small_fixed writes, or a
-    // line too long for the buffer, is left to the field by field way.
-    constexpr std::size_t buffer_size = 1024;
-    std::size_t room = 2 * (file.size() + row.chain.size() + row.resname.size() + 2) + 2 * 20 +
-                       columns_.size() * (small_fixed_room + 1) + 1;
-    for (const Cell& cell : extra) {
-        room += 2 * cell.text.size();
-        if (cell.kind == Cell::Kind::number && std::isfinite(cell.number) &&
-            !small_fixed(cell.number, cell.decimals))
-            return false;
-    }
-    if (room > buffer_size) return false;
+    // Room for every text escaped at twice its length, every number at its
+    // longest and the separators; the line is written there, and the string
+    // cut to it.
+    std::size_t room =
+        2 * (file.size() + row.chain.size() + row.resname.size() + 2) + 2 * 20 + columns_.size();
     for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega})
-        if (*angle && std::isfinite(**angle) && !small_fixed(**angle, 3)) return false;
-
-    char line[buffer_size];
-    char* p = write_tsv_text(line, file);
+        if (*angle) room += fixed_room(**angle, 3);
+    for (const Cell& cell : extra)
+        room +=
+            cell.kind == Cell::Kind::number ? fixed_room(cell.number, cell.decimals) : 2 * cell.text.size();
+    const std::size_t at = out.size();
+    out.resize(at + room);
+    char* p = write_tsv_text(out.data() + at, file);
     *p++ = '\t';
     p = write_int(p, row.model);
     *p++ = '\t';
@@ -106,7 +101,7 @@ bool TableWriter::tsv_row(std::string& out, std::string_view file, const Backbon
     p = write_tsv_text(p, row.resname);
     for (const std::optional<double>* angle : {&row.phi, &row.psi, &row.omega}) {
         *p++ = '\t';
-        if (*angle && std::isfinite(**angle)) p = write_small_fixed(p, **angle, 3);
+        if (*angle && std::isfinite(**angle)) p = write_fixed(p, **angle, 3);
     }
     for (std::size_t i = 0; i + fixed_table_columns().size() < columns_.size(); ++i) {
         *p++ = '\t';
@@ -114,18 +109,17 @@ bool TableWriter::tsv_row(std::string& out, std::string_view file, const Backbon
         if (cell.kind == Cell::Kind::text)
             p = write_tsv_text(p, cell.text);
         else if (cell.kind == Cell::Kind::number && std::isfinite(cell.number))
-            p = write_small_fixed(p, cell.number, cell.decimals);
+            p = write_fixed(p, cell.number, cell.decimals);
     }
     *p++ = '\n';
-    out.append(line, p);
-    return true;
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void TableWriter::row(std::string& out, std::string_view file, const BackboneRow& row,
                       std::span<const Cell> extra) const
 {
-    // TSV, the format of surveys, is made a line at a time.
-    if (format_ == TableFormat::tsv && tsv_row(out, file, row, extra)) return;
+    // TSV, the format of surveys, is written a line at a time.
+    if (format_ == TableFormat::tsv) return tsv_row(out, file, row, extra);
     std::size_t col = 0;
     open(out, col++);
     text(out, file);

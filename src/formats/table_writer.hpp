@@ -26,9 +26,8 @@ public:
              std::span<const Cell> extra = {}) const;
 
 private:
-    // The row's TSV line made in a buffer and appended at once; false when
-    // it does not fit, and nothing was written.
-    bool tsv_row(std::string& out, std::string_view file, const BackboneRow& row,
+    // The row's TSV line, written at the string's end at once.
+    void tsv_row(std::string& out, std::string_view file, const BackboneRow& row,
                  std::span<const Cell> extra) const;
     void text(std::string& out, std::string_view value) const;
     void number(std::string& out, double value, int decimals) const;

@@ -82,9 +82,9 @@ TEST(TableWriter, ExtraColumnsFollowOmega)
               "\"class\":\"Ile/Val\",\"score\":12.35,\"evaluation\":\"Favored\",\"peptide\":null}\n");
 }
 
-// A TSV line is made at once where it fits a buffer, field by field where
-// it does not: either way escaped text, long names, numbers of any size and
-// undefined values are spelled as the rules say.
+// A TSV line is written at once in room reserved for its longest spelling:
+// escaped text, long names, numbers of any size and undefined values are
+// spelled as the rules say, whatever the room.
 TEST(TableWriter, TsvLinesOfAnySize)
 {
     const std::vector<std::string> extra = {"class", "score"};
@@ -97,7 +97,7 @@ TEST(TableWriter, TsvLinesOfAnySize)
     // A number beyond the tables' own short cut, and an infinite one.
     EXPECT_EQ(line(TableFormat::tsv, sample(), "x", extra, {Cell::of(1e12, 2), Cell::of(INFINITY, 2)}),
               "x\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\t1000000000000.00\t\n");
-    // A file name longer than any line buffer.
+    // A file name longer than the rest of the line many times over.
     const std::string name(5000, 'n');
     EXPECT_EQ(line(TableFormat::tsv, sample(), name), name + "\t2\tAA\t-3\tB\tA\tMSE\t-57.812\t0.000\t\n");
 }
