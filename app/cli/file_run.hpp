@@ -37,8 +37,8 @@ struct FileRun {
     // With a budget: the output a file writes to straight in its turn, when
     // there is one.
     OutputTurn* turn = nullptr;
-    // Whether a large file's chains are scored and written on a thread of
-    // their own while the next are read: only when the jobs leave a CPU
+    // Whether a large file's chains are built, scored and written on a
+    // thread of their own while the next atoms are read: only when the jobs leave a CPU
     // that no file would use (fewer files than jobs). Otherwise the other
     // files keep every CPU busy, and the thread's handing over would only
     // add to the work.

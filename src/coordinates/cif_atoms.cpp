@@ -18,6 +18,7 @@
 #include "coordinates/cif_numbers.hpp"
 #include "coordinates/gemmi_refusal.hpp"
 #include "coordinates/short_text.hpp"
+#include "coordinates/slim_structure.hpp"
 #include "coordinates/word_bits.hpp"
 #include "structure/structure_file.hpp"
 
@@ -308,7 +309,7 @@ private:
 
 class CifStream {
 public:
-    CifStream(SlimStructure& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
+    CifStream(AtomSink& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
 
     bool line(string_view s);
     bool finish();
@@ -333,7 +334,7 @@ private:
     bool plain_row_passed_over(string_view s);
     bool rest_of_block_readable();
 
-    SlimStructure& atoms_;
+    AtomSink& atoms_;
     std::string& declined_;
 
     int block_ = 0;  // data blocks begun; 1 is the one that is read
@@ -829,7 +830,7 @@ bool CifStream::finish()
 
 }  // namespace
 
-bool read_cif_atoms(LineBlocks& lines, SlimStructure& atoms, std::string& declined)
+bool read_cif_atoms(LineBlocks& lines, AtomSink& atoms, std::string& declined)
 {
     CifStream cif(atoms, declined);
     string_view line;

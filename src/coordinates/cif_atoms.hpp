@@ -4,13 +4,13 @@
 #pragma once
 #include <string>
 
+#include "coordinates/atom_sink.hpp"
 #include "coordinates/line_blocks.hpp"
-#include "coordinates/slim_structure.hpp"
 
 namespace phipsi {
 
 // False, with the reason, when the text holds anything this reader cannot
 // vouch to read as gemmi does; the atoms given so far are then meaningless.
-bool read_cif_atoms(LineBlocks& lines, SlimStructure& atoms, std::string& declined);
+bool read_cif_atoms(LineBlocks& lines, AtomSink& atoms, std::string& declined);
 
 }  // namespace phipsi

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "coordinates/chains_ahead.hpp"
+#include "coordinates/atoms_ahead.hpp"
 #include "coordinates/cif_atoms.hpp"
 #include "coordinates/line_blocks.hpp"
 #include "coordinates/pdb_atoms.hpp"
@@ -40,27 +40,32 @@ FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink, st
         }
         const bool pdb = format == CoordinateFormat::pdb;
         const gemmi::CoorFormat as = pdb ? gemmi::CoorFormat::Pdb : gemmi::CoorFormat::Mmcif;
-        // A large file's chains are handed on from a thread of their own
-        // while the next are read.
-        std::optional<ChainsAhead> ahead;
+        // A large file's atoms are built into chains, and these handed on,
+        // on a thread of their own while the next are read.
+        std::optional<AtomsAhead> ahead;
         if (sink && lines.size_hint() >= ahead_from) {
             try {
-                sink = &ahead.emplace(*sink);
+                ahead.emplace(as, *sink, out.facts);
             } catch (const std::system_error&) {
-                // No thread to be had: handed on here, as they are read.
+                // No thread to be had: built and handed on here, as read.
             }
         }
-        SlimStructure slim = sink ? SlimStructure(as, *sink, out.facts) : SlimStructure(as);
-        if (pdb ? !read_pdb_atoms(lines, names, slim, out.facts, out.declined)
-                : !read_cif_atoms(lines, slim, out.declined)) {
+        SlimStructure slim = sink && !ahead ? SlimStructure(as, *sink, out.facts) : SlimStructure(as);
+        AtomSink& atoms = ahead ? static_cast<AtomSink&>(*ahead) : slim;
+        if (pdb ? !read_pdb_atoms(lines, names, atoms, out.facts, out.declined)
+                : !read_cif_atoms(lines, atoms, out.declined)) {
             // Declined: the sink is still given what was read before, as
             // it would have been without the thread.
-            if (ahead) ahead->finish();
+            if (ahead) ahead->finish(false);
             return out;
         }
-        slim.finish();
-        if (ahead) ahead->finish();
-        out.structure = slim.take();
+        if (ahead) {
+            ahead->finish(true);
+            out.structure = ahead->take();
+        } else {
+            slim.finish();
+            out.structure = slim.take();
+        }
     } catch (const std::bad_alloc&) {
         out.declined = "out of memory";
     }

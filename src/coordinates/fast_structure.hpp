@@ -33,9 +33,9 @@ FastOutcome fast_structure(const std::string& path, ReadAs names = ReadAs::meant
 // The same reading, each chain handed to `sink` once it is complete (see
 // ChainSink) rather than kept. A file declined may be declined after some
 // chains were given: what the sink made of them is then to be dropped.
-// From a text of `ahead_from` bytes, the sink is called from a thread of its
-// own, a few chains behind the reading (ChainsAhead); what it throws comes
-// back here.
+// From a text of `ahead_from` bytes, the atoms are built into chains and the
+// sink called on a thread of their own, behind the reading (AtomsAhead);
+// what the sink throws comes back here.
 FastOutcome fast_stream(const std::string& path, ReadAs names, ChainSink& sink,
                         std::size_t ahead_from = chains_ahead_from);
 

@@ -9,6 +9,8 @@
 
 #include <gemmi/pdb.hpp>
 
+#include "coordinates/slim_structure.hpp"
+
 namespace phipsi {
 
 namespace {
@@ -67,7 +69,7 @@ gemmi::El element_of(const char* line, std::size_t len)
 
 class PdbStream {
 public:
-    PdbStream(ReadAs names, SlimStructure& atoms, PdbFacts& facts, std::string& declined)
+    PdbStream(ReadAs names, AtomSink& atoms, PdbFacts& facts, std::string& declined)
         : names_(names), atoms_(atoms), facts_(facts), declined_(declined)
     {
     }
@@ -87,7 +89,7 @@ private:
     bool open_model(const std::string& name);
 
     ReadAs names_;
-    SlimStructure& atoms_;
+    AtomSink& atoms_;
     PdbFacts& facts_;
     std::string& declined_;
     long number_ = 0;
@@ -230,8 +232,7 @@ bool PdbStream::finish()
 
 }  // namespace
 
-bool read_pdb_atoms(LineBlocks& lines, ReadAs names, SlimStructure& atoms, PdbFacts& facts,
-                    std::string& declined)
+bool read_pdb_atoms(LineBlocks& lines, ReadAs names, AtomSink& atoms, PdbFacts& facts, std::string& declined)
 {
     facts = {};
     PdbStream pdb(names, atoms, facts, declined);

@@ -6,15 +6,14 @@
 #pragma once
 #include <string>
 
+#include "coordinates/atom_sink.hpp"
 #include "coordinates/line_blocks.hpp"
-#include "coordinates/slim_structure.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
 
 // False, with the reason, when the text holds anything this reader cannot
 // vouch to read as gemmi does; the atoms and facts are then meaningless.
-bool read_pdb_atoms(LineBlocks& lines, ReadAs names, SlimStructure& atoms, PdbFacts& facts,
-                    std::string& declined);
+bool read_pdb_atoms(LineBlocks& lines, ReadAs names, AtomSink& atoms, PdbFacts& facts, std::string& declined);
 
 }  // namespace phipsi

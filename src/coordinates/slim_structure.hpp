@@ -19,24 +19,13 @@
 
 #include <gemmi/model.hpp>
 
+#include "coordinates/atom_sink.hpp"
 #include "structure/chain_sink.hpp"
 #include "structure/structure_file.hpp"
 
 namespace phipsi {
 
-struct StreamedAtom {
-    std::string_view residue_name;
-    int seqnum = 0;
-    char icode = ' ';
-    std::string_view segment;  // PDB columns 73-76: part of what tells residues apart
-    std::string_view name;
-    char altloc = '\0';
-    std::string_view element;  // as the file spells it; empty: `el`
-    gemmi::El el = gemmi::El::X;
-    double x = 0, y = 0, z = 0;
-};
-
-class SlimStructure {
+class SlimStructure final : public AtomSink {
 public:
     explicit SlimStructure(gemmi::CoorFormat format = gemmi::CoorFormat::Mmcif);
     // Chains go to `sink`; `facts`: what the reader has gathered of a PDB
@@ -58,14 +47,14 @@ public:
     }
 
     // Adds a model without chains, as a PDB file's MODEL record opens one.
-    void add_model(std::string_view model);
-    bool has_models() const { return models_ > 0; }
+    void add_model(std::string_view model) override;
+    bool has_models() const override { return models_ > 0; }
     // Starts a new chain of the given model; a model's chains come together.
-    void start_chain(std::string_view model, std::string_view chain);
+    void start_chain(std::string_view model, std::string_view chain) override;
     // Adds an atom to the current chain: to the residue it matches the way
     // gemmi matches residues (the current one, else an earlier one of the
     // chain with the same number, insertion code and name).
-    void add(const StreamedAtom& atom);
+    void add(const StreamedAtom& atom) override;
     // The structure, read as from a file of the format given.
     gemmi::Structure take() { return std::move(st_); }
     // The reading is done and whole: the last chain and model go to the sink.
