@@ -1,6 +1,7 @@
 #include "cli/file_run.hpp"
 
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -93,37 +94,53 @@ ItemResult read_and_write(const FileRun& run, std::size_t index)
         const gemmi::Structure none;
         const PdbFacts no_facts;  // the scores come with the rows
         std::optional<TextBlocks> text(std::in_place, out.text);
-        // With a CPU to spare, many rows' lines are made in two halves at
-        // once: a file of one large model has them all to make once it has
-        // been read, and the reading's thread would only wait.
+        // With a CPU to spare, a large model's scores and many rows' lines
+        // are made in two halves at once: a file of one large model has
+        // them all to make once it has been read, and the reading's thread
+        // would only wait.
         std::optional<SecondThread> second;
         bool no_second = !run.chains_ahead;
+        const auto has_second = [&] {
+            if (!second && !no_second) {
+                try {
+                    second.emplace();
+                } catch (const std::system_error&) {
+                    no_second = true;
+                }
+            }
+            return second.has_value();
+        };
+        const TwoAtOnce two = [&](const std::function<void()>& here, const std::function<void()>& there) {
+            if (has_second()) {
+                second->both(here, there);
+            } else {
+                here();
+                there();
+            }
+        };
+        // The second half's text, its room kept from one call to the next.
+        std::string later;
         TableStream stream(
-            o.selection, [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores, std::size_t) {
+            o.selection,
+            [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores, std::size_t) {
                 unevaluated.add(rows);
                 const auto write = [&](std::span<const BackboneRow> part, TextBlocks& to) {
                     run.format.write(run, FileContents{path, index, none, no_facts, part, &scores}, to);
                 };
-                if (rows.size() >= split_rows_from && !second && !no_second) {
-                    try {
-                        second.emplace();
-                    } catch (const std::system_error&) {
-                        no_second = true;
-                    }
-                }
-                if (!second || rows.size() < split_rows_from) {
+                if (rows.size() < split_rows_from || !has_second()) {
                     write(rows, *text);
                     return;
                 }
                 const std::span<const BackboneRow> all(rows);
                 const std::size_t half = rows.size() / 2;
-                std::string later;
+                later.clear();
                 TextBlocks later_text(later);
                 second->both([&] { write(all.first(half), *text); },
                              [&] { write(all.subspan(half), later_text); });
                 text->text() += later;
                 text->line_end();
-            });
+            },
+            two);
         if (const std::optional<PdbFacts> facts =
                 fast_stream(source, reader, stream, ReadAs::meant,
                             run.chains_ahead ? chains_ahead_from : std::numeric_limits<std::size_t>::max())) {

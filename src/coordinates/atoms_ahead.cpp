@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "coordinates/short_text.hpp"
+
 namespace phipsi {
 
 namespace {
@@ -37,9 +39,8 @@ void copy_short(char* to, std::string_view s)
 }  // namespace
 
 AtomsAhead::AtomsAhead(gemmi::CoorFormat format, ChainSink& sink, const PdbFacts& facts)
-    : reader_facts_(facts), built_(format, sink, facts_)
+    : reader_facts_(facts), batch_(fresh_batch()), built_(format, sink, facts_)
 {
-    batch_.records.reserve(batch_records);
     thread_ = std::thread([this] { make_all(); });
 }
 
@@ -54,12 +55,19 @@ AtomsAhead::~AtomsAhead()
     if (thread_.joinable()) thread_.join();
 }
 
+AtomsAhead::Batch AtomsAhead::fresh_batch() const
+{
+    Batch batch;
+    batch.records = std::make_unique_for_overwrite<Record[]>(batch_records);
+    return batch;
+}
+
 AtomsAhead::Record& AtomsAhead::record(Kind kind)
 {
-    if (batch_.records.size() >= batch_records || batch_.text.size() >= batch_text) hand_over();
-    Record& r = batch_.records.emplace_back();
+    if (batch_.count == batch_records || batch_.text.size() >= batch_text) hand_over();
+    Record& r = batch_.records[batch_.count++];
     r.kind = kind;
-    r.text = batch_.text.size();
+    r.spilled = false;
     if (kind != Kind::atom) {
         r.model_records = reader_facts_.model_records;
         r.left_justified_names = reader_facts_.left_justified_names;
@@ -83,7 +91,7 @@ void AtomsAhead::put(Record& r, std::initializer_list<std::string_view> texts)
     bool fits = true;
     for (std::size_t i = 0; i < n; ++i) {
         r.sizes[i] = static_cast<std::uint32_t>(t[i].size());
-        fits = fits && t[i].size() <= 8;
+        fits &= t[i].size() <= 8;
     }
     if (fits) {
         for (std::size_t i = 0; i < n; ++i) copy_short(r.small + 8 * i, t[i]);
@@ -112,9 +120,10 @@ void AtomsAhead::add(const StreamedAtom& atom)
     if (!kept && after_marker_) {
         // The builder put this atom's residue and alternate location down
         // for the last one: exactly the same texts find the same residue.
-        const Record& last = batch_.records.back();
+        const Record& last = batch_.records[batch_.count - 1];
         if (last.seqnum == atom.seqnum && last.icode == atom.icode && last.altloc == atom.altloc &&
-            batch_.text_of(last, 0) == atom.residue_name && batch_.text_of(last, 1) == atom.segment)
+            same_text(batch_.text_of(last, 0), atom.residue_name) &&
+            same_text(batch_.text_of(last, 1), atom.segment))
             return;
     }
     Record& r = record(Kind::atom);
@@ -135,21 +144,21 @@ void AtomsAhead::hand_over()
     changed_.wait(lock, [&] { return failed_ || waiting_.size() < room; });
     if (failed_) std::rethrow_exception(failed_);
     waiting_.push_back(std::move(batch_));
-    batch_ = Batch();
-    if (!spare_.empty()) {
+    const bool spare = !spare_.empty();
+    if (spare) {
         batch_ = std::move(spare_.back());
         spare_.pop_back();
     }
     lock.unlock();
     changed_.notify_all();
-    if (batch_.records.capacity() == 0) batch_.records.reserve(batch_records);
+    if (!spare) batch_ = fresh_batch();
     after_marker_ = false;
 }
 
 void AtomsAhead::finish(bool whole)
 {
     if (whole) record(Kind::end);
-    if (!batch_.records.empty()) hand_over();
+    if (batch_.count > 0) hand_over();
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
@@ -182,7 +191,7 @@ void AtomsAhead::make_all()
                 failed_ = std::current_exception();
             }
         }
-        batch.records.clear();
+        batch.count = 0;
         batch.text.clear();
         {
             std::lock_guard lock(mutex_);
@@ -195,7 +204,8 @@ void AtomsAhead::make_all()
 void AtomsAhead::make(const Batch& batch)
 {
     StreamedAtom atom;
-    for (const Record& r : batch.records) {
+    for (std::size_t k = 0; k < batch.count; ++k) {
+        const Record& r = batch.records[k];
         if (r.kind != Kind::atom) {
             facts_.model_records = r.model_records;
             facts_.left_justified_names = r.left_justified_names;

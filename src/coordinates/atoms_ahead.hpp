@@ -14,6 +14,7 @@
 #include <deque>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,29 +56,32 @@ private:
     enum class Kind : std::uint8_t { atom, model, chain, end };
     // A call. Its texts (an atom's residue name, segment, name, element; a
     // model's name; a chain's model and name) lie in `small`, 8 bytes each,
-    // when they fit, and otherwise one after another in the batch's text.
+    // when each fits, and otherwise one after another in the batch's text.
+    // Written field by field: a fresh one is not cleared.
     struct Record {
-        Kind kind = Kind::atom;
-        char icode = ' ';
-        char altloc = '\0';
-        gemmi::El el = gemmi::El::X;
-        bool model_records = false;  // the facts, for all but atoms
-        bool left_justified_names = false;
-        bool spilled = false;  // the texts are in the batch's text, from `text`
-        int seqnum = 0;
-        std::uint32_t sizes[4] = {};
-        std::size_t text = 0;
+        Kind kind;
+        char icode;
+        char altloc;
+        gemmi::El el;
+        bool model_records;  // the facts, for all but atoms
+        bool left_justified_names;
+        bool spilled;  // the texts are in the batch's text, from `text`
+        int seqnum;
+        std::uint32_t sizes[4];
+        std::size_t text;
         char small[32];
-        double x = 0, y = 0, z = 0;
+        double x, y, z;
     };
     struct Batch {
-        std::vector<Record> records;
+        std::unique_ptr<Record[]> records;
+        std::size_t count = 0;
         std::string text;
         std::string_view text_of(const Record& r, int i) const;
     };
 
     Record& record(Kind kind);
     void put(Record& r, std::initializer_list<std::string_view> texts);
+    Batch fresh_batch() const;
     void hand_over();
     void make_all();
     void make(const Batch& batch);

@@ -34,8 +34,8 @@ std::optional<double> angle(double value, std::uint8_t flags, std::uint8_t flag)
 
 }  // namespace
 
-TableStream::TableStream(Selection selection, TableChainSink sink)
-    : selection_(std::move(selection)), sink_(std::move(sink))
+TableStream::TableStream(Selection selection, TableChainSink sink, TwoAtOnce two)
+    : selection_(std::move(selection)), sink_(std::move(sink)), two_(std::move(two))
 {
     code("");  // code 0: no residue across the bond
 }
@@ -44,7 +44,7 @@ RamaZStream& TableStream::rama_z(const gemmi::Structure& piece)
 {
     if (!rama_z_) {
         pdb_ = piece.input_format == gemmi::CoorFormat::Pdb;
-        rama_z_.emplace(pdb_);
+        rama_z_.emplace(pdb_, two_);
     }
     return *rama_z_;
 }

@@ -74,7 +74,9 @@ public:
     // Chains of a model are handed on together up to this many rows.
     static constexpr std::size_t group_rows = 4096;
 
-    TableStream(Selection selection, TableChainSink sink);
+    // `two`: how a large model's scoring runs two pieces of work at once
+    // (see RamaZStream).
+    TableStream(Selection selection, TableChainSink sink, TwoAtOnce two = {});
 
     void chain(const gemmi::Structure& piece, std::size_t model_index, std::size_t chain_index) override;
     void model_end(const gemmi::Structure& piece, std::size_t model_index, bool last,
@@ -116,6 +118,7 @@ private:
 
     Selection selection_;
     TableChainSink sink_;
+    TwoAtOnce two_;
     std::vector<std::string> names_;
     std::unordered_map<std::string, std::uint32_t> codes_;
     std::vector<BackboneRow> made_;  // one chain's rows, made, then as handed on

@@ -117,7 +117,10 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
                                           pdb ? std::optional<bool>(pdb_model_records) : std::nullopt);
 }
 
-RamaZStream::RamaZStream(bool pdb) : pdb_(pdb) { walker_.emplace(pdb, all_, false, false); }
+RamaZStream::RamaZStream(bool pdb, TwoAtOnce two) : pdb_(pdb), two_(std::move(two))
+{
+    walker_.emplace(pdb, all_, false, false);
+}
 
 void RamaZStream::begin(const gemmi::Model& model, std::size_t model_index)
 {
@@ -169,75 +172,104 @@ void RamaZStream::model_end(const gemmi::Model& model, std::size_t model_index, 
         score_ended(*labelled);
 }
 
-// As score_model scores a model, a chain at a time: each chain's residues
-// admitted, those with a table scored with the class of the first position
-// of their number and insertion code in the finder's chain, each backbone
-// once; the chain's walk dropped as its list is made.
+// As score_model scores a model: each chain's residues admitted, those with
+// a table scored with the class of the first position of their number and
+// insertion code in the finder's chain, each backbone once. The finder
+// looks across the model's chains, the admission along the walk: given two
+// at once, one is made while the other is, and the chains are then scored
+// in two halves.
 ModelSites RamaZStream::score(Model& model, bool labelled)
 {
     const RamalyzeModel labels = ramalyze_model(pdb_, labelled, model.name, model.number);
-    const std::vector<std::vector<SsClass>> ss = ca_secondary_structure(model.chains);
-    ModelSites out;
-    out.number = std::atoi(model.name.c_str());
+    std::vector<std::vector<SsClass>> ss;
+    const auto find = [&] { ss = ca_secondary_structure(model.chains); };
+    // Listed in place: a site is written at or before where it was read.
+    const auto admit = [&] {
+        for (ChainWalk& walk : model.walks) {
+            std::vector<RamaZSite>& sites = walk.residues;
+            std::size_t listed = 0;
+            SeenKeys<SeenSite, SeenSiteHash> seen(sites.size());
+            for (std::size_t i = 0; i < sites.size(); ++i) {
+                const RamaZSite r = sites[i];
+                const unsigned char type = walk.types[i];
+                const RamalyzeWalker::Admission a = walker_->admit(
+                    labels, walk.chain, model.index, walk.chain_index, r.number, r.icode, r.altloc);
+                if (!a.listed || type == no_type) continue;
+                if (!seen.insert({walk.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
+                RamaZSite& site = sites[listed];
+                site = r;
+                site.altloc = a.altloc;
+                // The type kept where the site's is no longer read.
+                walk.types[listed++] = type;
+            }
+            sites.resize(listed);
+        }
+    };
+    std::size_t sites = 0;
+    for (const ChainWalk& walk : model.walks) sites += walk.residues.size();
+    const bool split = two_ && sites >= two_from;
+    if (split)
+        two_(admit, find);
+    else {
+        find();
+        admit();
+    }
     // Each position's class in the finder's chain (which is the walk's
     // chain: both are the model's chains in order), the first where a
-    // number and insertion code repeat.
-    using Position = std::pair<int, char>;
-    std::vector<std::pair<Position, SsClass>> ss_of;
-    const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
-    for (std::size_t c = 0; c < model.walks.size(); ++c) {
-        ChainWalk& walk = model.walks[c];
-        ss_of.clear();
-        if (c < model.chains.size()) {
-            for (std::size_t r = 0; r < model.chains[c].size(); ++r)
-                ss_of.emplace_back(Position(model.chains[c][r].number, model.chains[c][r].icode), ss[c][r]);
-            if (!std::is_sorted(ss_of.begin(), ss_of.end(), before))
-                std::stable_sort(ss_of.begin(), ss_of.end(), before);
-            model.chains[c] = {};
+    // number and insertion code repeat; then each site's z, its table
+    // memory asked for a few sites before its lookup.
+    const auto score_chains = [&](std::size_t from, std::size_t to) {
+        using Position = std::pair<int, char>;
+        std::vector<std::pair<Position, SsClass>> ss_of;
+        const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+        for (std::size_t c = from; c < to; ++c) {
+            ChainWalk& walk = model.walks[c];
+            ss_of.clear();
+            if (c < model.chains.size()) {
+                for (std::size_t r = 0; r < model.chains[c].size(); ++r)
+                    ss_of.emplace_back(Position(model.chains[c][r].number, model.chains[c][r].icode),
+                                       ss[c][r]);
+                if (!std::is_sorted(ss_of.begin(), ss_of.end(), before))
+                    std::stable_sort(ss_of.begin(), ss_of.end(), before);
+                model.chains[c] = {};
+            }
+            std::vector<RamaZSite>& listed = walk.residues;
+            for (RamaZSite& site : listed) {
+                const Position key(site.number, site.icode);
+                const auto at =
+                    std::lower_bound(ss_of.begin(), ss_of.end(), key,
+                                     [](const auto& entry, const Position& k) { return entry.first < k; });
+                site.ss = at == ss_of.end() || at->first != key ? SsClass::Loop : at->second;
+            }
+            constexpr std::size_t ahead = 8;
+            const auto z_residue = [&](std::size_t k) {
+                const RamaZSite& s = listed[k];
+                return ZResidue{static_cast<ZType>(walk.types[k]), s.ss, s.phi, s.psi};
+            };
+            for (std::size_t k = 0; k < std::min(ahead, listed.size()); ++k) prefetch_residue_z(z_residue(k));
+            for (std::size_t k = 0; k < listed.size(); ++k) {
+                if (k + ahead < listed.size()) prefetch_residue_z(z_residue(k + ahead));
+                const std::optional<double> z = residue_z(z_residue(k));
+                listed[k].has_z = z.has_value();
+                listed[k].z = z.value_or(0);
+            }
+            walk.types = {};
         }
-        const auto ss_at = [&](int number, char icode) {
-            const Position key(number, icode);
-            const auto at =
-                std::lower_bound(ss_of.begin(), ss_of.end(), key,
-                                 [](const auto& entry, const Position& k) { return entry.first < k; });
-            return at == ss_of.end() || at->first != key ? SsClass::Loop : at->second;
-        };
-        // Scored in place: a site is written at or before where it was read.
-        std::vector<RamaZSite>& sites = walk.residues;
-        std::size_t listed = 0;
-        SeenKeys<SeenSite, SeenSiteHash> seen(sites.size());
-        for (std::size_t i = 0; i < sites.size(); ++i) {
-            const RamaZSite r = sites[i];
-            const unsigned char type = walk.types[i];
-            const RamalyzeWalker::Admission a = walker_->admit(labels, walk.chain, model.index,
-                                                               walk.chain_index, r.number, r.icode, r.altloc);
-            if (!a.listed || type == no_type) continue;
-            if (!seen.insert({walk.chain_index, r.number, r.icode, r.phi, r.psi})) continue;
-            RamaZSite& site = sites[listed];
-            site = r;
-            site.altloc = a.altloc;
-            site.ss = ss_at(r.number, r.icode);
-            // The type kept where the site's is no longer read.
-            walk.types[listed++] = type;
-        }
-        sites.resize(listed);
-        // Scored after, each site's table memory asked for a few sites
-        // before its lookup.
-        constexpr std::size_t ahead = 8;
-        const auto z_residue = [&](std::size_t k) {
-            const RamaZSite& s = sites[k];
-            return ZResidue{static_cast<ZType>(walk.types[k]), s.ss, s.phi, s.psi};
-        };
-        for (std::size_t k = 0; k < std::min(ahead, listed); ++k) prefetch_residue_z(z_residue(k));
-        for (std::size_t k = 0; k < listed; ++k) {
-            if (k + ahead < listed) prefetch_residue_z(z_residue(k + ahead));
-            const std::optional<double> z = residue_z(z_residue(k));
-            sites[k].has_z = z.has_value();
-            sites[k].z = z.value_or(0);
-        }
-        walk.types = {};
-        out.chains.emplace_back(std::move(walk.chain), std::move(sites));
+    };
+    const std::size_t chains = model.walks.size();
+    if (split) {
+        // Halves of about as many sites each.
+        std::size_t half = 0;
+        for (std::size_t so_far = 0; half < chains && 2 * so_far < sites; ++half)
+            so_far += model.walks[half].residues.size();
+        two_([&] { score_chains(0, half); }, [&] { score_chains(half, chains); });
+    } else {
+        score_chains(0, chains);
     }
+    ModelSites out;
+    out.number = std::atoi(model.name.c_str());
+    for (ChainWalk& walk : model.walks)
+        out.chains.emplace_back(std::move(walk.chain), std::move(walk.residues));
     return out;
 }
 

@@ -2,6 +2,7 @@
 // its own, and each row's secondary structure and z where phenix.rama_z lists
 // its residue.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,9 +91,14 @@ std::unique_ptr<RamaZByModel> rama_z_scores(const gemmi::Structure& structure, b
 // taken from each chain while it is held, in records of their own, and the
 // model is scored once it has ended and it is known how phenix labels it.
 // What is kept of a scored model is what a table row looks up (RamaZSite).
+// Two pieces of work run at once, where the caller has a CPU to spare for
+// them, returning once both are done and throwing what either threw.
+using TwoAtOnce = std::function<void(const std::function<void()>&, const std::function<void()>&)>;
+
 class RamaZStream {
 public:
-    explicit RamaZStream(bool pdb);
+    // `two`: for a large model's scoring; none, one piece after the other.
+    explicit RamaZStream(bool pdb, TwoAtOnce two = {});
     // The chains of a model come in order, the models in file order.
     void chain(const gemmi::Chain& chain, const gemmi::Model& model, std::size_t model_index,
                std::size_t chain_index);
@@ -131,7 +137,12 @@ private:
     void score_ended(bool labelled);
     ModelSites score(Model& model, bool labelled);
 
+    // Fewer sites than this are scored on one thread: the handing over
+    // would cost more than it saves.
+    static constexpr std::size_t two_from = 8192;
+
     bool pdb_;
+    TwoAtOnce two_;
     Selection all_;
     // Gone once the file is scored: it keeps every residue listed.
     std::optional<RamalyzeWalker> walker_;

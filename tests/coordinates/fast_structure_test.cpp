@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -174,11 +176,19 @@ void compare(const std::string& path, bool fast_reads, const Selection& selectio
         EXPECT_EQ(text_behind, text) << path << ", streamed from a thread of their own";
     } else {
         EXPECT_NE(fast.error, "") << path << ": the fast reader was expected to decline";
+        // For the first reason in the file, whether the coordinates are
+        // read on the reader's thread or on the one behind it.
+        const FastOutcome alone = fast_structure(path);
         for (const std::size_t ahead_from : {chains_ahead_from, std::size_t{0}}) {
             TableStream stream(selection,
                                [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
             EXPECT_FALSE(fast_stream(path, Reader::automatic, stream, ReadAs::meant, ahead_from).has_value())
                 << path;
+            TableStream again(selection,
+                              [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
+            const FastOutcome streamed = fast_stream(path, ReadAs::meant, again, ahead_from);
+            EXPECT_FALSE(streamed.structure.has_value()) << path;
+            EXPECT_EQ(streamed.declined, alone.declined) << path << ", from " << ahead_from;
         }
     }
     EXPECT_EQ(automatic.error, gemmi.error) << path;
@@ -485,6 +495,11 @@ TEST(FastReader, HandMadeMmcif)
          true},
         {"auth_seq_id with a letter", replaced(base, " 10 2 A 1\n", " 10 2B A 1\n"), false},
         {"coordinate with uncertainty", replaced(base, "3.975", "3.975(3)"), false},
+        // Whichever reason comes first in the file is the file's.
+        {"a coordinate that is no number, then an unterminated quote",
+         replaced(base, "3.975", "3.975(3)") + "_struct.title 'no end\n", false},
+        {"a residue number with a letter, then a coordinate that is no number",
+         replaced(replaced(base, " 10 1 A 1\n", " 10 1B A 1\n"), "3.975", "3.975(3)"), false},
         {"null coordinate", replaced(base, "3.975", "?"), false},
         // gemmi reads it as NaN, and no output looks at a side chain's place.
         {"a side chain's coordinates that are not numbers",
@@ -745,6 +760,66 @@ TEST(FastReader, LargeFileScoredBehindTheReadingGivesGemmisBytes)
         EXPECT_EQ(to_file.status, 0) << name << ": " << to_file.err;
         EXPECT_EQ(test::read_file(tmp / "out.tsv"), gemmi.out) << name;
     }
+}
+
+// A model of many residues has its Rama-Z scored in two halves at once,
+// given two at once: the same text as in one pass, whichever half runs
+// first or whether they run on two threads, and from the command line
+// gemmi's bytes. The model is 1tii's chains copied, each copy moved away.
+TEST(FastReader, LargeModelScoredInTwoHalvesGivesTheSameText)
+{
+    gemmi::Structure st = read_structure_file(std::string(TEST_DATA_DIR) + "/1tii.pdb");
+    st.models.erase(st.models.begin() + 1, st.models.end());
+    const std::vector<gemmi::Chain> chains = st.models[0].chains;
+    std::size_t residues = 0;
+    for (const gemmi::Chain& chain : chains) residues += chain.residues.size();
+    for (int copy = 1; residues * static_cast<std::size_t>(copy) < 26000; ++copy)
+        for (gemmi::Chain chain : chains) {
+            chain.name += std::to_string(copy);
+            for (gemmi::Residue& r : chain.residues)
+                for (gemmi::Atom& a : r.atoms) a.pos.x += 80.0 * copy;
+            st.models[0].chains.push_back(std::move(chain));
+        }
+    test::TempDir tmp;
+    const std::string path = tmp / "model.cif";
+    test::write_file(path, as_mmcif(st));
+    const auto streamed = [&](TwoAtOnce two) {
+        std::string text;
+        TableStream stream(
+            {},
+            [&](const std::vector<BackboneRow>& rows, const RamaZByModel& scores, std::size_t) {
+                text += test::table_text(rows, &scores);
+            },
+            std::move(two));
+        const std::optional<PdbFacts> facts = fast_stream(path, Reader::fast, stream, ReadAs::meant, 0);
+        EXPECT_TRUE(facts.has_value());
+        EXPECT_FALSE(stream.finish(facts.value_or(PdbFacts{})).reread);
+        return text;
+    };
+    const std::string once = streamed({});
+    EXPECT_GT(std::count(once.begin(), once.end(), '\n'), 20000);
+    const auto in_order = [](const std::function<void()>& here, const std::function<void()>& there) {
+        here();
+        there();
+    };
+    const auto reversed = [](const std::function<void()>& here, const std::function<void()>& there) {
+        there();
+        here();
+    };
+    const auto threads = [](const std::function<void()>& here, const std::function<void()>& there) {
+        std::thread other(there);
+        here();
+        other.join();
+    };
+    EXPECT_EQ(streamed(in_order), once);
+    EXPECT_EQ(streamed(reversed), once);
+    EXPECT_EQ(streamed(threads), once);
+    const std::string command = test::quoted(PHIPSIPLOT) + " --format tsv -j 2 " + test::quoted(path);
+    const test::ShellRun gemmi = test::shell(command + " --reader gemmi");
+    const test::ShellRun fast = test::shell(command + " --reader fast");
+    ASSERT_EQ(gemmi.status, 0) << gemmi.err;
+    EXPECT_EQ(fast.status, 0) << fast.err;
+    EXPECT_EQ(fast.out, gemmi.out);
 }
 
 // One ATOM or HETATM line in the fixed columns; `name` is the four-column
