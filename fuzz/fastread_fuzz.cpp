@@ -6,8 +6,15 @@
 // rows, note and Rama-Z cells as gemmi's whole structure; the automatic
 // choice must always give what gemmi gives, rows or error.
 //
+// With bit 3 of the flags, the tables' reading builds the chains and scores
+// them on a thread of their own behind the reading, as for a large file: the
+// same text, and a file declined for the same reason as the reader alone
+// gives.
+//
 // Input: byte 0 flags (bit 0 gzip-compress the file, bit 1 select chain A,
-// bit 2 select model 2), bytes 1.. the file.
+// bit 2 select model 2, bit 3 the thread behind the reading), bytes 1.. the
+// file.
+#include "coordinates/fast_structure.hpp"
 #include "coordinates/read_rows.hpp"
 #include "formats/table_columns.hpp"
 #include "formats/table_stream.hpp"
@@ -49,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Selection sel;
     if (flags & 2) sel.chains = {"A"};
     if (flags & 4) sel.model = 2;
+    const std::size_t ahead_from = flags & 8 ? 0 : chains_ahead_from;
 
     const BackboneFile gemmi = read_rows(file.path, sel, Reader::gemmi);
     const BackboneFile fast = read_rows(file.path, sel, Reader::fast);
@@ -76,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 rows.insert(rows.end(), chain.begin(), chain.end());
                 text += test::table_text(chain, &scores);
             });
-        const std::optional<PdbFacts> facts = fast_stream(file.path, Reader::fast, stream);
+        const std::optional<PdbFacts> facts =
+            fast_stream(file.path, Reader::fast, stream, ReadAs::meant, ahead_from);
         const StreamedTable streamed = stream.finish(facts.value());
         const TableFile whole = read_table_file(file.path, sel);
         // A file whose models' numbers repeat is read whole by the tables:
@@ -85,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (!streamed.reread &&
              (rows != whole.file.rows || text != test::table_text(whole.file.rows, whole.rama_z.get()))))
             std::abort();
+    }
+    if (!fast.error.empty()) {
+        TableStream stream(sel, [](const std::vector<BackboneRow>&, const RamaZByModel&, std::size_t) {});
+        const FastOutcome streamed = fast_stream(file.path, ReadAs::meant, stream, ahead_from);
+        if (streamed.structure || streamed.declined != fast_structure(file.path).declined) std::abort();
     }
     if (automatic.error != gemmi.error || automatic.note != gemmi.note || !same_rows(automatic, gemmi))
         std::abort();
