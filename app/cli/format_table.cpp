@@ -38,13 +38,19 @@ void write_table(const FileRun& run, const FileContents& file, TextBlocks& out)
     // on its own; its residues are not the rows'.
     std::unique_ptr<RamaZByModel> scored;
     if (!file.rama_z) scored = rama_z_scores(file.structure, file.facts.model_records);
-    const std::vector<Cell> cells =
-        extra_table_cells(file.rows, run.plot.modified, file.rama_z ? file.rama_z : scored.get());
+    // The cells made a few hundred rows at a time, in one buffer.
+    constexpr std::size_t chunk = 256;
     const std::size_t width = extra_table_columns().size();
-    for (std::size_t i = 0; i < file.rows.size(); ++i) {
-        run.table.row(out.text(), file.path, file.rows[i],
-                      std::span<const Cell>(cells).subspan(i * width, width));
-        out.line_end();
+    std::vector<Cell> cells;
+    const std::span<const BackboneRow> rows(file.rows);
+    for (std::size_t from = 0; from < rows.size(); from += chunk) {
+        const std::span<const BackboneRow> part = rows.subspan(from, std::min(chunk, rows.size() - from));
+        extra_table_cells(part, run.plot.modified, file.rama_z ? file.rama_z : scored.get(), cells);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            run.table.row(out.text(), file.path, part[i],
+                          std::span<const Cell>(cells).subspan(i * width, width));
+            out.line_end();
+        }
     }
 }
 

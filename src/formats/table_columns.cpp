@@ -33,6 +33,14 @@ std::vector<Cell> extra_table_cells(std::span<const BackboneRow> rows, ModifiedR
                                     const RamaZByModel* rama_z)
 {
     std::vector<Cell> cells;
+    extra_table_cells(rows, modified, rama_z, cells);
+    return cells;
+}
+
+void extra_table_cells(std::span<const BackboneRow> rows, ModifiedResidues modified,
+                       const RamaZByModel* rama_z, std::vector<Cell>& cells)
+{
+    cells.clear();
     cells.reserve(rows.size() * (validation_column_names.size() + rama_z_column_names.size()));
     // Each row's grid memory is asked for a few rows before its lookup.
     constexpr std::size_t ahead = 8;
@@ -46,7 +54,6 @@ std::vector<Cell> extra_table_cells(std::span<const BackboneRow> rows, ModifiedR
         const auto z = rama_z_cells(rama_z ? rama_z->of(row) : RowRamaZ{});
         cells.insert(cells.end(), z.begin(), z.end());
     }
-    return cells;
 }
 
 TableFile read_table_file(const std::string& path, const Selection& selection)

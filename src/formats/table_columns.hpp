@@ -31,6 +31,11 @@ std::vector<std::string> extra_table_columns();
 std::vector<Cell> extra_table_cells(std::span<const BackboneRow> rows,
                                     ModifiedResidues modified = ModifiedResidues::skip,
                                     const RamaZByModel* rama_z = nullptr);
+// The same into `cells`, which is cleared first: a writer that makes them a
+// few hundred rows at a time keeps one small buffer rather than asking for
+// room for every row of a large file.
+void extra_table_cells(std::span<const BackboneRow> rows, ModifiedResidues modified,
+                       const RamaZByModel* rama_z, std::vector<Cell>& cells);
 
 // One file read for a table: its rows and, from the same reading, its
 // Rama-Z scores. Never throws: a file that cannot be read comes back as its
