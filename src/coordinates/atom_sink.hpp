@@ -2,6 +2,7 @@
 // chains as it opens them, and each atom of the current chain. The chain
 // builder takes them at once; another taker may pass them on.
 #pragma once
+#include <array>
 #include <string_view>
 
 #include <gemmi/elem.hpp>
@@ -20,6 +21,10 @@ struct StreamedAtom {
     std::string_view element;  // as the file spells it; empty: `el`
     gemmi::El el = gemmi::El::X;
     double x = 0, y = 0, z = 0;
+    // For a sink that reads coordinates itself: x, y and z are then unset,
+    // and given as the file spells them.
+    bool coordinates_unread = false;
+    std::array<std::string_view, 3> coordinate_texts;
 };
 
 class AtomSink {
@@ -31,6 +36,10 @@ public:
     virtual void start_chain(std::string_view model, std::string_view chain) = 0;
     // Adds an atom to the current chain.
     virtual void add(const StreamedAtom& atom) = 0;
+    // Whether a reader of mmCIF may leave an atom's coordinates unread, for
+    // the sink to read them as the reader would, and to decline the file
+    // the same way when one is not a plain number.
+    virtual bool reads_coordinates() const { return false; }
 
 protected:
     AtomSink() = default;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "coordinates/cif_numbers.hpp"
 #include "coordinates/short_text.hpp"
 
 namespace phipsi {
@@ -131,10 +132,16 @@ void AtomsAhead::add(const StreamedAtom& atom)
     r.icode = atom.icode;
     r.altloc = atom.altloc;
     r.el = atom.el;
-    put(r, {atom.residue_name, atom.segment, atom.name, atom.element});
-    r.x = atom.x;
-    r.y = atom.y;
-    r.z = atom.z;
+    r.unread = atom.coordinates_unread;
+    if (r.unread) {
+        const auto& xyz = atom.coordinate_texts;
+        put(r, {atom.residue_name, atom.segment, atom.name, atom.element, xyz[0], xyz[1], xyz[2]});
+    } else {
+        put(r, {atom.residue_name, atom.segment, atom.name, atom.element});
+        r.x = atom.x;
+        r.y = atom.y;
+        r.z = atom.z;
+    }
     after_marker_ = !kept;
 }
 
@@ -182,8 +189,9 @@ void AtomsAhead::make_all()
             failed = failed_ != nullptr;
         }
         // After a throw the calls are dropped: the sink is given no call
-        // after the one that failed.
-        if (!failed) {
+        // after the one that failed. So are those after an atom whose
+        // coordinate declines the file.
+        if (!failed && declined_.empty()) {
             try {
                 make(batch);
             } catch (...) {
@@ -220,9 +228,16 @@ void AtomsAhead::make(const Batch& batch)
             atom.icode = r.icode;
             atom.altloc = r.altloc;
             atom.el = r.el;
-            atom.x = r.x;
-            atom.y = r.y;
-            atom.z = r.z;
+            if (!r.unread) {
+                atom.x = r.x;
+                atom.y = r.y;
+                atom.z = r.z;
+            } else if (!plain_number(batch.text_of(r, 4), atom.x, !r.spilled) ||
+                       !plain_number(batch.text_of(r, 5), atom.y, !r.spilled) ||
+                       !plain_number(batch.text_of(r, 6), atom.z, !r.spilled)) {
+                declined_ = coordinate_not_a_number;
+                return;
+            }
             built_.add(atom);
             break;
         case Kind::model: built_.add_model(batch.text_of(r, 0)); break;

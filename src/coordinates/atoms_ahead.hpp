@@ -43,6 +43,8 @@ public:
     bool has_models() const override { return any_model_; }
     void start_chain(std::string_view model, std::string_view chain) override;
     void add(const StreamedAtom& atom) override;
+    // An mmCIF atom's coordinates are read on the other thread.
+    bool reads_coordinates() const override { return true; }
 
     // Returns once every call was made again. `whole`: the reading ended
     // whole, and the structure is finished (SlimStructure::finish); else
@@ -51,13 +53,18 @@ public:
     void finish(bool whole);
     // After finish: SlimStructure::take.
     gemmi::Structure take() { return built_.take(); }
+    // After finish: why the file is declined, when a coordinate read on the
+    // other thread was not a plain number (else empty). The calls after
+    // that atom's were dropped, as the reader would not have made them.
+    const std::string& declined() const { return declined_; }
 
 private:
     enum class Kind : std::uint8_t { atom, model, chain, end };
-    // A call. Its texts (an atom's residue name, segment, name, element; a
-    // model's name; a chain's model and name) lie in `small`, 8 bytes each,
-    // when each fits, and otherwise one after another in the batch's text.
-    // Written field by field: a fresh one is not cleared.
+    // A call. Its texts (an atom's residue name, segment, name, element and,
+    // when unread, coordinates; a model's name; a chain's model and name)
+    // lie in `small`, 8 bytes each, when each fits, and otherwise one after
+    // another in the batch's text. Written field by field: a fresh one is
+    // not cleared.
     struct Record {
         Kind kind;
         char icode;
@@ -66,10 +73,11 @@ private:
         bool model_records;  // the facts, for all but atoms
         bool left_justified_names;
         bool spilled;  // the texts are in the batch's text, from `text`
+        bool unread;   // the coordinates are texts 4 to 6
         int seqnum;
-        std::uint32_t sizes[4];
+        std::uint32_t sizes[7];
         std::size_t text;
-        char small[32];
+        char small[56];
         double x, y, z;
     };
     struct Batch {
@@ -94,6 +102,7 @@ private:
     Batch batch_;  // being written
 
     PdbFacts facts_;  // as the call being made again saw them
+    std::string declined_;
     SlimStructure built_;
 
     std::mutex mutex_;

@@ -78,29 +78,8 @@ inline bool is_null(string_view v) { return v.size() == 1 && (v[0] == '?' || v[0
     return ec == std::errc() && p == e && (*b != '-' || b[1] >= '0');
 }
 
-[[gnu::noinline]] bool long_number(string_view v, double& out)
-{
-    const char* b = v.data();
-    const char* e = b + v.size();
-    if (b != e && *b == '+') ++b;
-    if (b == e) return false;
-    const char first = *(b + (*b == '-' && b + 1 != e));
-    if (!(first >= '0' && first <= '9') && first != '.') return false;
-    auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
-    return ec == std::errc() && p == e;
-}
-
 // A plain integer as gemmi's strict reading takes it.
 inline bool integer(string_view v, int& out) { return short_integer(v, out) || long_integer(v, out); }
-
-// A plain decimal number (no standard uncertainty, no null): from_chars and
-// gemmi's fast_float both round correctly, so they agree to the bit.
-// `readable`: the 8 bytes from the start of `v` may be read.
-inline bool number(string_view v, double& out, bool readable)
-{
-    return (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) ||
-           long_number(v, out);
-}
 
 // Bit i: byte i of the 64 at p is a space or a tab. `odd` gets the bytes
 // that are neither those nor printable ASCII. Without a branch per byte: a
@@ -309,7 +288,10 @@ private:
 
 class CifStream {
 public:
-    CifStream(AtomSink& atoms, std::string& declined) : atoms_(atoms), declined_(declined) {}
+    CifStream(AtomSink& atoms, std::string& declined)
+        : atoms_(atoms), declined_(declined), sink_reads_coordinates_(atoms.reads_coordinates())
+    {
+    }
 
     bool line(string_view s);
     bool finish();
@@ -336,6 +318,7 @@ private:
 
     AtomSink& atoms_;
     std::string& declined_;
+    const bool sink_reads_coordinates_;
 
     int block_ = 0;  // data blocks begun; 1 is the one that is read
     std::unordered_set<std::string> block_names_;
@@ -552,11 +535,19 @@ bool CifStream::atom_row(bool in_line)
     atom.element = unquoted(field_[c_type_symbol]);
     // gemmi reads any coordinate (one that is not a number is NaN), and only
     // the atoms the slim structure keeps whole have theirs looked at: only
-    // theirs are read, and only theirs can make the file declined.
-    if (SlimStructure::keeps(atom.name) &&
-        (!number(field_[c_x], atom.x, in_line) || !number(field_[c_y], atom.y, in_line) ||
-         !number(field_[c_z], atom.z, in_line)))
-        return decline("a coordinate that is not a plain number");
+    // theirs are read, and only theirs can make the file declined. A sink
+    // that reads them itself is given their texts.
+    atom.coordinates_unread = false;
+    if (SlimStructure::keeps(atom.name)) {
+        if (sink_reads_coordinates_) {
+            atom.coordinates_unread = true;
+            atom.coordinate_texts = {field_[c_x], field_[c_y], field_[c_z]};
+        } else if (!plain_number(field_[c_x], atom.x, in_line) ||
+                   !plain_number(field_[c_y], atom.y, in_line) ||
+                   !plain_number(field_[c_z], atom.z, in_line)) {
+            return decline(coordinate_not_a_number);
+        }
+    }
     atoms_.add(atom);
     return true;
 }

@@ -4,6 +4,7 @@
 // leaves the text to from_chars: the fast forms are a short cut, never a
 // second reading.
 #pragma once
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -109,5 +110,33 @@ inline bool short_integer(std::string_view text, int& out)
     out = negative ? -value : value;
     return true;
 }
+
+// What from_chars reads of the forms the short readings leave: apart, so
+// that the short ones are made where they are called.
+[[gnu::noinline]] inline bool long_number(std::string_view v, double& out)
+{
+    const char* b = v.data();
+    const char* e = b + v.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return false;
+    const char first = *(b + (*b == '-' && b + 1 != e));
+    if (!(first >= '0' && first <= '9') && first != '.') return false;
+    auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
+    return ec == std::errc() && p == e;
+}
+
+// A plain decimal number (no standard uncertainty, no null) as the atom
+// table's coordinates are read: from_chars and gemmi's fast_float both
+// round correctly, so they agree to the bit. `readable`: the 8 bytes from
+// the start of `v` may be read.
+inline bool plain_number(std::string_view v, double& out, bool readable)
+{
+    return (readable ? short_decimal_word(v.data(), v.size(), out) : short_decimal(v, out)) ||
+           long_number(v, out);
+}
+
+// Why a file whose kept atom has a coordinate that is not such a number is
+// declined.
+inline constexpr const char* coordinate_not_a_number = "a coordinate that is not a plain number";
 
 }  // namespace phipsi

@@ -55,12 +55,20 @@ FastOutcome read_fast(const std::string& path, ReadAs names, ChainSink* sink, st
         if (pdb ? !read_pdb_atoms(lines, names, atoms, out.facts, out.declined)
                 : !read_cif_atoms(lines, atoms, out.declined)) {
             // Declined: the sink is still given what was read before, as
-            // it would have been without the thread.
-            if (ahead) ahead->finish(false);
+            // it would have been without the thread. An atom before the
+            // reader's reason may have declined the file first.
+            if (ahead) {
+                ahead->finish(false);
+                if (!ahead->declined().empty()) out.declined = ahead->declined();
+            }
             return out;
         }
         if (ahead) {
             ahead->finish(true);
+            if (!ahead->declined().empty()) {
+                out.declined = ahead->declined();
+                return out;
+            }
             out.structure = ahead->take();
         } else {
             slim.finish();

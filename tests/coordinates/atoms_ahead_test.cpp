@@ -4,9 +4,13 @@
 // reader, with no call after it.
 #include "coordinates/atoms_ahead.hpp"
 
+#include "coordinates/cif_numbers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -54,11 +58,16 @@ struct Shape {
     int models, chains, residues;
 };
 
+// How the reader gives a kept atom's coordinates: as numbers; as texts to
+// a sink that reads them itself; the same, one of them not a number.
+enum class Coordinates { numbers, texts, one_bad };
+
 // What a streaming reader does, with the facts changing as it goes: models
 // opened by a record or by a chain's model name, residues of side-chain
 // atoms in several alternate locations, a residue that comes back, atoms
-// named only by an element, long texts.
-void feed(AtomSink& atoms, PdbFacts& facts, const Shape& shape)
+// named only by an element, long texts. False: the reader declined the
+// file at the coordinate that is not a number, and gave nothing more.
+bool feed(AtomSink& atoms, PdbFacts& facts, const Shape& shape, Coordinates how = Coordinates::numbers)
 {
     static const char* const names[] = {"N", "CA", "C", "O", "CB", "CG", "CD1", "CD2", "OG"};
     for (int m = 0; m < shape.models; ++m) {
@@ -86,13 +95,31 @@ void feed(AtomSink& atoms, PdbFacts& facts, const Shape& shape)
                         a.element = "C";
                     else
                         a.el = gemmi::El::N;
-                    a.x = m + 0.5 * k;
-                    a.z = -r - 0.25 * c;
+                    // Short coordinates, and now and then one too long to
+                    // lie beside the names.
+                    char x[32], y[32], z[32];
+                    std::snprintf(x, sizeof x, "%.3f", m + 0.5 * k);
+                    std::snprintf(y, sizeof y, "%.2f", 0.125 * r);
+                    std::snprintf(z, sizeof z, "%.3f", r % 5 == 0 ? -12345.125 - c : -r - 0.25 * c);
+                    const bool bad = how == Coordinates::one_bad && m == 0 && c == 1 && r == 2 && k == 1;
+                    if (bad) std::snprintf(x, sizeof x, "1.2.3");
+                    if (how != Coordinates::numbers && atoms.reads_coordinates() &&
+                        SlimStructure::keeps(a.name)) {
+                        a.coordinates_unread = true;
+                        a.coordinate_texts = {x, y, z};
+                    } else if (bad) {
+                        return false;
+                    } else {
+                        a.x = std::strtod(x, nullptr);
+                        a.y = std::strtod(y, nullptr);
+                        a.z = std::strtod(z, nullptr);
+                    }
                     atoms.add(a);
                 }
             }
         }
     }
+    return true;
 }
 
 LoggingSink built_here(const Shape& shape, std::size_t throw_at = std::numeric_limits<std::size_t>::max())
@@ -116,16 +143,19 @@ TEST(AtomsAhead, GivesTheSinkWhatTheChainBuilderWouldInOrder)
         const std::string what = std::to_string(shape.models) + " models of " + std::to_string(shape.chains) +
                                  " chains of " + std::to_string(shape.residues);
         const LoggingSink direct = built_here(shape);
-        LoggingSink behind;
-        PdbFacts facts;
-        {
-            AtomsAhead ahead(gemmi::CoorFormat::Pdb, behind, facts);
-            feed(ahead, facts, shape);
-            EXPECT_EQ(ahead.has_models(), shape.models > 0) << what;
-            ahead.finish(true);
-            EXPECT_EQ(ahead.take().models.size(), shape.models > 0 ? 1U : 0U) << what;
+        for (const Coordinates how : {Coordinates::numbers, Coordinates::texts}) {
+            LoggingSink behind;
+            PdbFacts facts;
+            {
+                AtomsAhead ahead(gemmi::CoorFormat::Pdb, behind, facts);
+                feed(ahead, facts, shape, how);
+                EXPECT_EQ(ahead.has_models(), shape.models > 0) << what;
+                ahead.finish(true);
+                EXPECT_EQ(ahead.declined(), "") << what;
+                EXPECT_EQ(ahead.take().models.size(), shape.models > 0 ? 1U : 0U) << what;
+            }
+            EXPECT_EQ(behind.log, direct.log) << what;
         }
-        EXPECT_EQ(behind.log, direct.log) << what;
     }
 }
 
@@ -174,6 +204,28 @@ TEST(AtomsAhead, EndedUnwholeOrLeftUnfinishedItHandsOnNoMoreThanTheBuilderWould)
     }
     ASSERT_LE(left.log.size(), direct.log.size());
     for (std::size_t i = 0; i < left.log.size(); ++i) EXPECT_EQ(left.log[i], direct.log[i]) << i;
+}
+
+TEST(AtomsAhead, ACoordinateThatIsNoNumberDeclinesTheFileWhereTheReaderWould)
+{
+    // The reader alone stops at that atom, its chain unfinished; behind
+    // it, the calls after that atom are dropped (those of later batches
+    // too), and the reason is told.
+    const Shape shape{2, 3, 400};
+    LoggingSink direct;
+    {
+        PdbFacts facts;
+        SlimStructure slim(gemmi::CoorFormat::Pdb, direct, facts);
+        ASSERT_FALSE(feed(slim, facts, shape, Coordinates::one_bad));
+    }
+    LoggingSink behind;
+    PdbFacts facts;
+    AtomsAhead ahead(gemmi::CoorFormat::Pdb, behind, facts);
+    EXPECT_TRUE(feed(ahead, facts, shape, Coordinates::one_bad));
+    ahead.finish(true);
+    EXPECT_EQ(ahead.declined(), coordinate_not_a_number);
+    EXPECT_EQ(behind.log, direct.log);
+    EXPECT_FALSE(behind.log.empty());
 }
 
 }  // namespace
