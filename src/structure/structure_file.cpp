@@ -152,7 +152,18 @@ struct PdbLines {
     char* gets(char* line, int size)
     {
         char* got = source.gets(line, size);
-        if (got) prepare_pdb_line(line, ++number, names, facts);
+        if (!got) return got;
+        const std::size_t len = std::strlen(line);
+        const bool unended = len > 0 && line[len - 1] != '\n';
+        prepare_pdb_line(line, ++number, names, facts);
+        // gemmi skips the rest of a line longer than it reads, seeing that
+        // the line it was given has no end. A line the preparing cut short
+        // has one: its rest is skipped here, as gemmi skips it, or it
+        // would be read as the next line.
+        const std::size_t now = std::strlen(line);
+        if (unended && now > 0 && line[now - 1] == '\n')
+            for (int c = source.getc(); c > 0 && c != '\n'; c = source.getc()) {
+            }
         return got;
     }
     int getc() { return source.getc(); }

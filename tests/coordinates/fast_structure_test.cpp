@@ -1040,6 +1040,27 @@ TEST(FastReader, HandMadePdb)
         test::write_file(tmp / "case.pdb", c.text);
         compare(tmp / "case.pdb", c.fast_reads);
     }
+    // gemmi reads the first 120 characters of a line and skips the rest,
+    // also of a line whose old-style identifier is cut off: the rest, an
+    // atom record here, is no line of its own to either reader.
+    {
+        SCOPED_TRACE("an old-style identifier on a line longer than gemmi reads");
+        const std::string tail = pdb_atom("ATOM", " CA ", ' ', "ALA", "A", "   9 ", 7.0, 8.0, 9.0);
+        const std::size_t second = chain_a.find('\n') + 1;
+        const std::size_t end = chain_a.find('\n', second);
+        std::string line = chain_a.substr(second, end - second);
+        line = line.substr(0, 72) + "    1ABC 123";
+        line += std::string(120 - line.size(), ' ');
+        const std::string text = chain_a.substr(0, second) + line + tail + chain_a.substr(end);
+        test::write_file(tmp / "case.pdb", text);
+        compare(tmp / "case.pdb", true);
+        test::write_file(tmp / "cut.pdb", chain_a.substr(0, second) + line + chain_a.substr(end));
+        const BackboneFile whole = read_rows(tmp / "case.pdb", {}, Reader::gemmi);
+        const BackboneFile cut = read_rows(tmp / "cut.pdb", {}, Reader::gemmi);
+        ASSERT_EQ(whole.error, "");
+        EXPECT_EQ(whole.rows.size(), cut.rows.size());
+        expect_same_rows(whole.rows, cut.rows, "the line cut at 120 characters");
+    }
     // A byte that is not printable ASCII anywhere in an atom line (the line
     // is scanned eight bytes at a time) declines the file; a carriage
     // return does too, but at the line's end.
