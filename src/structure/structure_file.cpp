@@ -73,6 +73,29 @@ void drop_old_style_id(char* line)
     line[73] = '\0';
 }
 
+// gemmi reads a LINK or SSBOND record's distance from columns 74-78, and a
+// LINKR record's name from columns 73-80, whenever the record is longer
+// than 73 characters (its newline counted): past the end of a record that
+// stops in between. Padded with blanks to column 80, such a record is read
+// within itself; nothing here looks at those fields.
+void pad_connection_record(char* line)
+{
+    const std::size_t len = std::strlen(line);
+    if (len <= 73 || len >= 80) return;
+    // gemmi tells these records by their first four letters, in any case.
+    const auto record = [&](const char* name) {
+        for (int i = 0; i < 4; ++i)
+            if (std::toupper(static_cast<unsigned char>(line[i])) != name[i]) return false;
+        return true;
+    };
+    if (!record("LINK") && !record("SSBO")) return;
+    const bool newline = line[len - 1] == '\n';
+    std::memset(line + len - newline, ' ', 80 - (len - newline));
+    std::size_t end = 80;
+    if (newline) line[end++] = '\n';
+    line[end] = '\0';
+}
+
 // A field as coordinates are written ("-12.345"): from_chars surely reads
 // it whole, and is not asked.
 bool plain_decimal(std::string_view field)
@@ -223,6 +246,7 @@ void prepare_pdb_line(char* line, long number, ReadAs names, PdbFacts* facts)
 {
     check_coordinates(line, number);
     drop_old_style_id(line);
+    pad_connection_record(line);
     const bool left_justified = place_backbone_name(line, names);
     if (facts) {
         facts->left_justified_names = facts->left_justified_names || left_justified;

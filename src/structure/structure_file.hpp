@@ -50,10 +50,11 @@ constexpr int pdb_line_limit = 120;
 // One line of a PDB file, as gemmi's reading of it was handed it (at most
 // pdb_line_limit characters, with its newline when that fits), made into
 // the line gemmi reads: a coordinate that is not a number is a ReadError
-// naming line `number`, old-style identifiers are cut off and backbone
-// names placed as `names` asks; `facts`, when given, gathers what it shows.
-// Every reader of PDB text goes through this, so that none reads a line
-// otherwise.
+// naming line `number`, old-style identifiers are cut off, backbone names
+// placed as `names` asks, and a LINK or SSBOND record that ends within its
+// last fields padded with blanks to column 80 (the buffer holds at least
+// 82 bytes); `facts`, when given, gathers what it shows. Every reader of
+// PDB text goes through this, so that none reads a line otherwise.
 void prepare_pdb_line(char* line, long number, ReadAs names, PdbFacts* facts);
 
 // "-" is standard input. Throws ReadError with the reason. `facts`, when

@@ -1031,6 +1031,22 @@ TEST(FastReader, HandMadePdb)
         {"an impossible cell", "CRYST1   10.000   20.000   30.000   0.00  90.00  90.00 P 1\n" + chain_a,
          false},
         {"anything after END", chain_a + "END\n" + "ATOM  garbage\nMODEL\n", true},
+        // gemmi reads a connection's last fields wherever a record is
+        // longer than 73 characters: records that end among them.
+        {"LINK, LINKR and SSBOND records that end within their last fields",
+         [] {
+             const std::string link =
+                 "LINK         O   ALA A   1                 N   ALA A   2     1555   1555 ";
+             const std::string ssbond =
+                 "SSBOND   1 CYS A    1    CYS A    3                          1555   1555 ";
+             std::string records;
+             for (std::size_t extra = 0; extra < 7; ++extra)
+                 for (const std::string& r : {link, "LINKR" + link.substr(5), ssbond})
+                     records += r + std::string("2.055LINK").substr(0, extra) + "\n";
+             return records;
+         }() +
+             chain_a,
+         true},
         {"a data_ line", chain_a + "data_x\n", false},
         {"a header without atoms", header, true},
     };
